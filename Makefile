@@ -1,0 +1,40 @@
+# Quick start:
+#   make run    install what is missing, build in release mode, start Tevrin
+#   make test   install what is missing, build, run every test (normal and sanitizer builds)
+
+RELEASE_DIR := build/release
+ASAN_DIR    := build/asan
+DATA_DIR    := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/tevrin
+CMAKE_GEN   := -G Ninja
+JOBS        ?= $(shell nproc)
+
+.PHONY: run test build build-asan deps-run deps-test bench fuzz clean
+
+deps-run:
+	@tools/install-deps.sh run
+
+deps-test:
+	@tools/install-deps.sh test
+
+build: deps-run
+	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(RELEASE_DIR) --parallel $(JOBS)
+
+# The program runs in the per-user data folder, so that its preferences, stamps and
+# frame dumps land there.
+run: build
+	@mkdir -p "$(DATA_DIR)"
+	cd "$(DATA_DIR)" && exec "$(CURDIR)/$(RELEASE_DIR)/tevrin" $(ARGS)
+
+build-asan: deps-test
+	@cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVRIN_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_DIR) --parallel $(JOBS)
+
+test: deps-test build build-asan
+	@echo "== tests: release build =="
+	@cd $(RELEASE_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	@echo "== tests: address and undefined-behaviour sanitizer build =="
+	@cd $(ASAN_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+clean:
+	rm -rf build

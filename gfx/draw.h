@@ -1,0 +1,19 @@
+// Drawing primitives on 32-bit 0x00RRGGBB buffers, and the element-menu button faces.
+// Every pixel write is clipped to its buffer.
+#pragma once
+
+#include <cstdint>
+
+// Opaque line from (x1, y1) to (x2, y2) in a buffer `stride` pixels wide and `height`
+// rows high; pixels outside it are skipped.
+void plot_line(uint32_t* buf, int x1, int y1, int x2, int y2, int r, int g, int b, int stride, int height);
+
+// Framebuffer (626 x 424) rectangles: the outline covers columns x..x+w, rows y..y+h.
+void draw_rect(uint32_t* buf, int x, int y, int w, int h, int r, int g, int b, int a);
+void fill_rect(uint32_t* buf, int x, int y, int w, int h, int r, int g, int b, int a);
+void clear_rect(uint32_t* buf, int x, int y, int w, int h);
+void draw_dotted_vline(uint32_t* buf, int x, int y, int h, int r, int g, int b, int a);
+
+// Paints the 26 x 14 face of a menu button for an element, wall tool or pseudo-tool
+// at columns x+1..x+26, rows y+1..y+14. Returns 26.
+int draw_tool_icon(uint32_t* buf, int x, int y, int tool, uint32_t colour);

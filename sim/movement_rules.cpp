@@ -1,0 +1,4 @@
+// Placeholder movement rule.
+#include "sim/movement_rules.h"
+
+int attempt_move(int, int, int, int, int) { return 0; }

@@ -1,0 +1,4 @@
+// Placeholder particle pass.
+#include "sim/pipeline.h"
+
+void step_particles(uint32_t*, int, int) {}

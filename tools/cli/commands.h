@@ -1,0 +1,13 @@
+// The headless commands of tevrin-cli. Each takes the arguments after its own name and
+// returns the process exit status: 0 success, 2 bad usage or bad input, 1 other failure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+int cmd_elements(const Args& args);
+
+// Prints "tevrin-cli: <message>" on the error stream and returns 2.
+int usage_error(const std::string& message);

@@ -1,0 +1,47 @@
+// tevrin-cli: the headless side of Tevrin, for users, tests, benchmarks and bug reports.
+#include <cstdio>
+#include <string>
+
+#include "tools/cli/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const Args& args);
+};
+
+// One row per command; --help lists them in this order.
+const Command COMMANDS[] = {
+    {"elements", "elements                 print the element, phase, displacement, menu and wall-tool tables as JSON", cmd_elements},
+};
+
+void print_help() {
+    std::printf("usage: tevrin-cli COMMAND [OPTIONS]\n\ncommands:\n");
+    for (const Command& c : COMMANDS) std::printf("  %s\n", c.usage);
+    std::printf("  --help                   show this list\n");
+}
+
+}  // namespace
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "tevrin-cli: %s\n", message.c_str());
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        print_help();
+        return 2;
+    }
+    std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        print_help();
+        return 0;
+    }
+    Args args(argv + 2, argv + argc);
+    for (const Command& c : COMMANDS)
+        if (name == c.name) return c.run(args);
+    return usage_error("unknown command '" + name + "' (see tevrin-cli --help)");
+}
