@@ -27,11 +27,6 @@ void print_help() {
 
 }  // namespace
 
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "tevrin-cli: %s\n", message.c_str());
-    return 2;
-}
-
 int main(int argc, char** argv) {
     if (argc < 2) {
         print_help();

@@ -15,7 +15,7 @@ bool option_int(const char* text, int64_t lo, int64_t hi, int64_t& out, std::str
     if (r.ec == std::errc() && r.ptr == end && v < 0 && lo >= 0)
         error = std::string("must not be negative (") + text + ")";
     else
-        error = std::string("'") + text + "' is not a whole number " + std::to_string(lo) + ".." +
+        error = std::string("'") + text + "' is not a whole number in " + std::to_string(lo) + ".." +
                 std::to_string(hi);
     return false;
 }
