@@ -14,16 +14,16 @@ float air_kernel[3][3];
 
 namespace {
 
-constexpr float AIR_LIMIT = 256.0f;          // pressure and velocity stay within +-256
-constexpr float PRESSURE_KEEP = 0.9999f;     // pass 1: pressure decay per step
-constexpr float DIVERGENCE_SHARE = 0.3f;     // pass 1: pressure gained from the divergence
-constexpr float VELOCITY_KEEP = 0.999f;      // pass 2: velocity decay per step
-constexpr float GRADIENT_SHARE = 0.4f;       // pass 2: velocity gained from the gradient
-constexpr float ADVECT_REACH = 0.7f;         // pass 3: how far back the velocity is traced
-constexpr float ADVECT_KEEP = 0.7f;          // pass 3: share of the blurred velocity kept
-constexpr float ADVECT_SHARE = 0.3f;         // pass 3: share of the traced velocity
-constexpr float EDGE_PRESSURE_KEEP = 0.8f;   // damping of the edge pressures per frame
-constexpr float EDGE_VELOCITY_KEEP = 0.9f;   // edge velocities copy their inner neighbour
+constexpr float AIR_LIMIT = 256.0f;         // pressure and velocity stay within +-256
+constexpr float PRESSURE_KEEP = 0.9999f;    // pass 1: pressure decay per step
+constexpr float DIVERGENCE_SHARE = 0.3f;    // pass 1: pressure gained from the divergence
+constexpr float VELOCITY_KEEP = 0.999f;     // pass 2: velocity decay per step
+constexpr float GRADIENT_SHARE = 0.4f;      // pass 2: velocity gained from the gradient
+constexpr float ADVECT_REACH = 0.7f;        // pass 3: how far back the velocity is traced
+constexpr float ADVECT_KEEP = 0.7f;         // pass 3: share of the blurred velocity kept
+constexpr float ADVECT_SHARE = 0.3f;        // pass 3: share of the traced velocity
+constexpr float EDGE_PRESSURE_KEEP = 0.8f;  // damping of the edge pressures per frame
+constexpr float EDGE_VELOCITY_KEEP = 0.9f;  // edge velocities copy their inner neighbour
 // Edge columns and rows whose pressure is damped: three on the left and top, two on
 // the right and bottom.
 constexpr int EDGE_COLUMNS[] = {0, 1, 2, CELLS_X - 2, CELLS_X - 1};

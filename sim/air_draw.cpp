@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr float AIR_DRAW_RANGE = 8.0f;    // magnitude shown at full brightness
-constexpr int STREAMLINE_STEPS = 1024;    // longest streamline, in steps
-constexpr float STREAMLINE_STEP = 0.125f; // pixels per step per unit of air velocity
+constexpr float AIR_DRAW_RANGE = 8.0f;     // magnitude shown at full brightness
+constexpr int STREAMLINE_STEPS = 1024;     // longest streamline, in steps
+constexpr float STREAMLINE_STEP = 0.125f;  // pixels per step per unit of air velocity
 constexpr int STREAMLINE_ALPHA = 64;
 constexpr int MARKER_ALPHA = 128;
 constexpr const char* MARKER_GLYPH = "\x8D";  // small diamond

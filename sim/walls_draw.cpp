@@ -16,21 +16,45 @@ constexpr uint16_t pixels(const char (&rows)[17]) {
     return mask;
 }
 
-constexpr uint16_t FULL = pixels("XXXX" "XXXX" "XXXX" "XXXX");
-constexpr uint16_t SPARSE = pixels("X.X." "...." ".X.X" "....");
-constexpr uint16_t GRID = pixels("X.X." "...." "X.X." "....");  // even world x and y
-constexpr uint16_t ODD_HOLES = pixels("XXXX" "X.X." "XXXX" "X.X.");  // all but odd l and k
-constexpr uint16_t ODD_ONLY = pixels("...." ".X.X" "...." ".X.X");
-constexpr uint16_t EHOLE_OPEN = pixels("XXXX" ".XXX" "XXXX" ".XXX");
+constexpr uint16_t FULL = pixels(
+    "XXXX"
+    "XXXX"
+    "XXXX"
+    "XXXX");
+constexpr uint16_t SPARSE = pixels(
+    "X.X."
+    "...."
+    ".X.X"
+    "....");
+constexpr uint16_t GRID = pixels(
+    "X.X."
+    "...."
+    "X.X."
+    "....");  // even world x and y
+constexpr uint16_t ODD_HOLES = pixels(
+    "XXXX"
+    "X.X."
+    "XXXX"
+    "X.X.");  // all but odd l and k
+constexpr uint16_t ODD_ONLY = pixels(
+    "...."
+    ".X.X"
+    "...."
+    ".X.X");
+constexpr uint16_t EHOLE_OPEN = pixels(
+    "XXXX"
+    ".XXX"
+    "XXXX"
+    ".XXX");
 
 // How a wall cell looks in one charge state.
 struct WallLook {
-    uint16_t drawn;        // pixels painted
-    uint32_t colour;       // 0xRRGGBB of the painted pixels
-    uint16_t alt;          // painted pixels that take alt_colour instead
+    uint16_t drawn;   // pixels painted
+    uint32_t colour;  // 0xRRGGBB of the painted pixels
+    uint16_t alt;     // painted pixels that take alt_colour instead
     uint32_t alt_colour;
-    uint16_t cleared;      // pixels set to 0 after the painting
-    bool marks;            // its 16 pixels become PMAP_WALL in the particle map
+    uint16_t cleared;  // pixels set to 0 after the painting
+    bool marks;        // its 16 pixels become PMAP_WALL in the particle map
 };
 
 // A wall code's looks without and with charge, and the glow a charged cell adds to
@@ -44,23 +68,31 @@ struct WallStyle {
 constexpr WallLook plain(uint16_t drawn, uint32_t colour) { return {drawn, colour, 0, 0, 0, false}; }
 constexpr WallLook NOTHING = plain(0, 0);
 
+constexpr WallLook marking(uint16_t drawn, uint32_t colour) { return {drawn, colour, 0, 0, 0, true}; }
+// WALL_CONDUCTIVE: all 16 pixels, light grey where world x and y are both even.
+constexpr WallLook CONDUCTIVE_LOOK = {FULL, 0x808080, GRID, 0xC0C0C0, 0, true};
+// A charged WALL_EHOLE: painted open, then the four even pixels blacked out.
+constexpr WallLook EHOLE_CHARGED_LOOK = {EHOLE_OPEN, 0x242424, 0, 0, GRID, false};
+
+// clang-format off
 constexpr WallStyle wall_styles[] = {
-    {NOTHING, NOTHING, 0, 0, 0},                                                   // 0 none
-    {{FULL, 0x808080, 0, 0, 0, true}, {FULL, 0x808080, 0, 0, 0, true}, 0, 0, 0},  // WALL_SOLID
-    {plain(SPARSE, 0x808080), plain(SPARSE, 0x808080), 0, 0, 0},                   // WALL_ABSORB
-    {plain(GRID, 0xC0C0C0), plain(GRID, 0xC0C0C0), 16, 16, 16},                    // WALL_LIQUID
-    {plain(SPARSE, 0x8080FF), plain(SPARSE, 0x8080FF), 0, 0, 0},                   // WALL_FAN
-    {NOTHING, NOTHING, 0, 0, 0},                    // WALL_STREAM: drawn by draw_streamlines
-    {plain(SPARSE, 0xFF8080), plain(SPARSE, 0xFF8080), 255, 32, 8},                // WALL_DETECTOR
-    {{ODD_HOLES, 0x808080, 0, 0, 0, true}, plain(ODD_ONLY, 0x808080), 128, 128, 128},  // WALL_ELECTRONIC
-    {{FULL, 0x808080, GRID, 0xC0C0C0, 0, true}, {FULL, 0x808080, GRID, 0xC0C0C0, 0, true}, 16, 16,
-     16},                                                                          // WALL_CONDUCTIVE
-    {plain(SPARSE, 0x3C3C3C), plain(SPARSE, 0x3C3C3C), 0, 0, 0},                   // WALL_AIR
-    {plain(SPARSE, 0x575757), plain(SPARSE, 0x575757), 0, 0, 0},                   // WALL_GRANULAR
-    {plain(GRID, 0xFFFF22), plain(GRID, 0xFFFF22), 16, 16, 16},                    // WALL_CONDUCTOR
-    {plain(GRID, 0x242424), {EHOLE_OPEN, 0x242424, 0, 0, GRID, false}, 16, 16, 16},  // WALL_EHOLE
-    {plain(SPARSE, 0x579777), plain(SPARSE, 0x579777), 0, 0, 0},                   // WALL_GAS
+    // idle look                  charged look                   charged glow r, g, b
+    {NOTHING,                     NOTHING,                       0, 0, 0},        // 0 none
+    {marking(FULL, 0x808080),     marking(FULL, 0x808080),       0, 0, 0},        // WALL_SOLID
+    {plain(SPARSE, 0x808080),     plain(SPARSE, 0x808080),       0, 0, 0},        // WALL_ABSORB
+    {plain(GRID, 0xC0C0C0),       plain(GRID, 0xC0C0C0),         16, 16, 16},     // WALL_LIQUID
+    {plain(SPARSE, 0x8080FF),     plain(SPARSE, 0x8080FF),       0, 0, 0},        // WALL_FAN
+    {NOTHING,                     NOTHING,                       0, 0, 0},        // WALL_STREAM (streamlines)
+    {plain(SPARSE, 0xFF8080),     plain(SPARSE, 0xFF8080),       255, 32, 8},     // WALL_DETECTOR
+    {marking(ODD_HOLES, 0x808080), plain(ODD_ONLY, 0x808080),    128, 128, 128},  // WALL_ELECTRONIC
+    {CONDUCTIVE_LOOK,             CONDUCTIVE_LOOK,               16, 16, 16},     // WALL_CONDUCTIVE
+    {plain(SPARSE, 0x3C3C3C),     plain(SPARSE, 0x3C3C3C),       0, 0, 0},        // WALL_AIR
+    {plain(SPARSE, 0x575757),     plain(SPARSE, 0x575757),       0, 0, 0},        // WALL_GRANULAR
+    {plain(GRID, 0xFFFF22),       plain(GRID, 0xFFFF22),         16, 16, 16},     // WALL_CONDUCTOR
+    {plain(GRID, 0x242424),       EHOLE_CHARGED_LOOK,            16, 16, 16},     // WALL_EHOLE
+    {plain(SPARSE, 0x579777),     plain(SPARSE, 0x579777),       0, 0, 0},        // WALL_GAS
 };
+// clang-format on
 constexpr int WALL_STYLE_COUNT = sizeof(wall_styles) / sizeof(wall_styles[0]);
 static_assert(WALL_STYLE_COUNT == WALL_GAS + 1);
 
@@ -90,7 +122,9 @@ void mark_cell(int x0, int y0) {
         for (int l = 0; l < CELL_SIZE; ++l) particle_map[y0 + k][x0 + l] = PMAP_WALL;
 }
 
-void add_glow(uint8_t& channel, int n) { channel = static_cast<uint8_t>(channel + n > 255 ? 255 : channel + n); }
+void add_glow(uint8_t& channel, int n) {
+    channel = static_cast<uint8_t>(channel + n > 255 ? 255 : channel + n);
+}
 
 }  // namespace
 

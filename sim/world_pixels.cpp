@@ -2,7 +2,6 @@
 // blend, the saturating add used for light (streamlines, glow), and the soft
 // eight-neighbour glow around a pixel.
 #include "sim/frame_step.h"
-
 #include "sim/world.h"
 
 namespace {

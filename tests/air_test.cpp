@@ -1,14 +1,16 @@
 // Tests of the air field: kernel, step, walls, fans, edge damping, the air
 // backgrounds and the streamlines.
+#include "sim/air.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "gfx/font.h"
-#include "sim/air.h"
 #include "sim/frame_step.h"
 #include "sim/world.h"
 #include "sim/world_pass.h"
@@ -42,8 +44,10 @@ void fill(T (&grid)[CELLS_Y][CELLS_X], T v) {
 
 TEST_F(AirTest, KernelIsANormalisedGaussian) {
     EXPECT_NEAR(air_kernel[1][1], 0.6193470f, 1e-7);
-    for (auto [y, x] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 1}}) EXPECT_NEAR(air_kernel[y][x], 0.0838195f, 1e-7);
-    for (auto [y, x] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}}) EXPECT_NEAR(air_kernel[y][x], 0.0113437f, 1e-7);
+    for (auto [y, x] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 1}})
+        EXPECT_NEAR(air_kernel[y][x], 0.0838195f, 1e-7);
+    for (auto [y, x] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}})
+        EXPECT_NEAR(air_kernel[y][x], 0.0113437f, 1e-7);
 }
 
 TEST_F(AirTest, SinglePressureCellSpreadsByTheKernelAndPushesAirAway) {
@@ -71,6 +75,8 @@ struct EnclosureCase {
     uint8_t charge;
     bool keeps;
 };
+
+void PrintTo(const EnclosureCase& c, std::ostream* os) { *os << c.name; }
 
 class AirEnclosureTest : public AirTest, public ::testing::WithParamInterface<EnclosureCase> {};
 
@@ -164,9 +170,9 @@ TEST_F(AirTest, EdgeDampingScalesPressureAndCopiesInnerVelocities) {
     const struct {
         int x, y;
         float p;
-    } pressures[] = {{0, 50, e},  {1, 50, e},   {2, 50, e},  {3, 50, 1.0f}, {150, 50, 1.0f}, {151, 50, e},
-                     {152, 50, e}, {50, 0, e},   {50, 2, e},  {50, 3, 1.0f}, {50, 93, 1.0f},  {50, 94, e},
-                     {50, 95, e},  {0, 0, c},    {2, 2, c},   {3, 2, e},     {152, 95, c},    {50, 50, 1.0f}};
+    } pressures[] = {{0, 50, e},   {1, 50, e}, {2, 50, e}, {3, 50, 1.0f}, {150, 50, 1.0f}, {151, 50, e},
+                     {152, 50, e}, {50, 0, e}, {50, 2, e}, {50, 3, 1.0f}, {50, 93, 1.0f},  {50, 94, e},
+                     {50, 95, e},  {0, 0, c},  {2, 2, c},  {3, 2, e},     {152, 95, c},    {50, 50, 1.0f}};
     for (const auto& q : pressures) EXPECT_EQ(air_pressure[q.y][q.x], q.p) << q.x << "," << q.y;
 
     const float k = 0.9f;
@@ -253,6 +259,7 @@ TEST_F(AirTest, AirDrawColours) {
         float p, vx, vy;
         uint32_t colour;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 4.0f, -2.0f, 8.0f, 0x3F7FFF},   // 63.75, 127.5 truncated; 8 is full
         {0, -3.0f, 9.0f, 0.1f, 0xFF0003},   // negative pressure shows no green
@@ -264,6 +271,7 @@ TEST_F(AirTest, AirDrawColours) {
         {1, 0.0f, 0.0f, 0.0f, 0x000000},
         {5, 2.0f, 0.0f, 0.0f, 0x3F0000},    // any mode but 0 paints pressure
     };
+    // clang-format on
     for (const Case& c : cases) {
         display_mode = c.mode;
         air_pressure[10][20] = c.p;
@@ -305,7 +313,8 @@ TEST_F(AirTest, StreamlineInStillAirIsOneDotAndTheMarker) {
     // 63, 126, 189, 252, then saturated.
     expected[122 * SCREEN_W + 82] = 0xFFFFFF;
     draw_text(expected.data(), 80, 118, "\x8D", 255, 255, 255, 128);
-    for (size_t i = 0; i < fb.size(); ++i) ASSERT_EQ(fb[i], expected[i]) << i % SCREEN_W << "," << i / SCREEN_W;
+    for (size_t i = 0; i < fb.size(); ++i)
+        ASSERT_EQ(fb[i], expected[i]) << i % SCREEN_W << "," << i / SCREEN_W;
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x)
             if (!in_marker_box(x, y, 20, 30) && !(x == 82 && y == 122)) {

@@ -1,14 +1,16 @@
 // Tests of the frame step: the particle map and free-list rebuild, the wall pass
 // (patterns, colours, map marks, glow, charge decay) and the world pixel helpers.
+#include "sim/frame_step.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "sim/air.h"
-#include "sim/frame_step.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 
@@ -95,7 +97,8 @@ TEST_F(FrameStepTest, RebuildDrawsOneRandomNumber) {
 }
 
 TEST_F(FrameStepTest, FullWorldLeavesNoFreeSlot) {
-    for (int i = 0; i < MAX_PARTICLES; ++i) place(i, 1, static_cast<float>(i % SIM_W), static_cast<float>(i / SIM_W));
+    for (int i = 0; i < MAX_PARTICLES; ++i)
+        place(i, 1, static_cast<float>(i % SIM_W), static_cast<float>(i / SIM_W));
     rebuild_particle_map();
     EXPECT_EQ(free_head, -1);
     EXPECT_EQ(particle_map[383][611], pmap_value(MAX_PARTICLES - 1, 1));
@@ -110,7 +113,7 @@ TEST_F(FrameStepTest, OnlyParticlesThatRoundIntoTheWorldAreMapped) {
         int px, py;
     };
     const Case cases[] = {
-        {611.4f, 50.0f, true, 611, 50}, {611.5f, 50.0f, false, 0, 0},  {-0.7f, 50.0f, true, 0, 50},
+        {611.4f, 50.0f, true, 611, 50}, {611.5f, 50.0f, false, 0, 0},   {-0.7f, 50.0f, true, 0, 50},
         {-1.5f, 50.0f, false, 0, 0},    {30.0f, 383.4f, true, 30, 383}, {30.0f, 383.5f, false, 0, 0},
         {30.0f, -1.2f, true, 30, 0},    {nan, 10.0f, false, 0, 0},      {10.0f, inf, false, 0, 0},
         {-1e30f, 10.0f, false, 0, 0},
@@ -167,6 +170,8 @@ const WallCase wall_cases[] = {
     {"gas", WALL_GAS, 0, "a.a......a.a....", 0x579777, 0, false, 0, 0, 0},
     {"fill_mark", WALL_FILL_MARK, 2, "................", 0, 0, false, 0, 0, 0},
 };
+
+void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
 
 class WallLookTest : public FrameStepTest, public ::testing::WithParamInterface<WallCase> {};
 
@@ -304,8 +309,7 @@ TEST_F(FrameStepTest, AddWorldPixelSaturates) {
         uint32_t after;
     };
     const Case cases[] = {
-        {0x000000, 255, 255, 255, 64, 0x3F3F3F},
-        {0xFFFFFF, 255, 255, 255, 64, 0xFFFFFF},
+        {0x000000, 255, 255, 255, 64, 0x3F3F3F}, {0xFFFFFF, 255, 255, 255, 64, 0xFFFFFF},
         {0x6400C8, 255, 255, 255, 64, 0xA33FFF},  // 200 * 255 + 255 * 64 passes 65536
         {0xFFFFFF, 0, 0, 0, 0, 0xFEFEFE},         // old x 255 >> 8 loses one
         {0x102030, 40, 0, 0, 128, 0x231F2F},
@@ -353,7 +357,7 @@ TEST_F(FrameStepTest, GlowPixelBlendsTheEightNeighboursOnly) {
             const int ring = std::abs(dx) + std::abs(dy);
             uint32_t expected = 0;
             if (std::abs(dx) <= 1 && std::abs(dy) <= 1 && ring == 1) expected = 0x6F6F6F;  // 255 x 112 >> 8
-            if (std::abs(dx) == 1 && std::abs(dy) == 1) expected = 0x3F3F3F;              // 255 x 64 >> 8
+            if (std::abs(dx) == 1 && std::abs(dy) == 1) expected = 0x3F3F3F;               // 255 x 64 >> 8
             EXPECT_EQ(pixel(100 + dx, 50 + dy), expected) << dx << "," << dy;
         }
     }
