@@ -69,6 +69,23 @@ TEST_F(AirTest, SinglePressureCellSpreadsByTheKernelAndPushesAirAway) {
     EXPECT_GT(air_vy[50][60], 0.0f);
 }
 
+TEST_F(AirTest, UniformWindCarriesTheFieldAlongFromUpstream) {
+    // Wind of 1 cell per step to the right over a vy that grows by 0.01 per column: the
+    // blur keeps the linear field, and the advection mixes in 0.3 of the value found
+    // 0.7 x 0.999 cells upstream (to the left), read from the field of passes 1 and 2.
+    for (int y = 0; y < CELLS_Y; ++y)
+        for (int x = 0; x < CELLS_X; ++x) {
+            air_vx[y][x] = 1.0f;
+            air_vy[y][x] = 0.01f * static_cast<float>(x);
+        }
+    air_step();
+    const float wind = 0.999f;
+    EXPECT_NEAR(air_vx[50][50], wind, 1e-6);
+    EXPECT_NEAR(air_vy[50][50], wind * 0.01f * (50.0f - 0.3f * 0.7f * wind), 2e-6);
+    EXPECT_NEAR(air_vy[40][100], wind * 0.01f * (100.0f - 0.3f * 0.7f * wind), 2e-6);
+    EXPECT_EQ(air_pressure[50][50], 0.0f);
+}
+
 struct EnclosureCase {
     const char* name;
     uint8_t wall;
