@@ -65,17 +65,25 @@ TEST_F(CliElements, EveryRowReadsBackExactly) {
         EXPECT_EQ(row["id"].get<int>(), id);
         EXPECT_EQ(row["name"].get<std::string>(), e.name) << where;
         EXPECT_EQ(row["colour"].get<uint32_t>(), e.colour) << where;
-        const std::pair<const char*, float> floats[] = {
-            {"air_follow", e.air_follow}, {"air_push", e.air_push}, {"air_keep", e.air_keep},
-            {"velocity_keep", e.velocity_keep}, {"bounce", e.bounce}, {"gravity", e.gravity},
-            {"jitter", e.jitter}, {"pressure_drive", e.pressure_drive},
-            {"initial_temperature", e.initial_temperature}};
+        const std::pair<const char*, float> floats[] = {{"air_follow", e.air_follow},
+                                                        {"air_push", e.air_push},
+                                                        {"air_keep", e.air_keep},
+                                                        {"velocity_keep", e.velocity_keep},
+                                                        {"bounce", e.bounce},
+                                                        {"gravity", e.gravity},
+                                                        {"jitter", e.jitter},
+                                                        {"pressure_drive", e.pressure_drive},
+                                                        {"initial_temperature", e.initial_temperature}};
         for (const auto& [key, value] : floats) expect_same_float(row[key], value, where + " " + key);
-        const std::pair<const char*, int> ints[] = {
-            {"movement", e.movement}, {"flammability", e.flammability}, {"explosiveness", e.explosiveness},
-            {"meltability", e.meltability}, {"acid_solubility", e.acid_solubility}, {"in_menu", e.in_menu},
-            {"menu_section", e.menu_section}, {"heat_conductivity", e.heat_conductivity},
-            {"reserved", e.reserved}};
+        const std::pair<const char*, int> ints[] = {{"movement", e.movement},
+                                                    {"flammability", e.flammability},
+                                                    {"explosiveness", e.explosiveness},
+                                                    {"meltability", e.meltability},
+                                                    {"acid_solubility", e.acid_solubility},
+                                                    {"in_menu", e.in_menu},
+                                                    {"menu_section", e.menu_section},
+                                                    {"heat_conductivity", e.heat_conductivity},
+                                                    {"reserved", e.reserved}};
         for (const auto& [key, value] : ints) EXPECT_EQ(row[key].get<int>(), value) << where << " " << key;
         EXPECT_EQ(row["description"].get<std::string>(), cp1251_to_utf8(e.description)) << where;
 
@@ -102,7 +110,8 @@ TEST_F(CliElements, DisplaceTable) {
     for (int mover = 0; mover < ELEMENT_COUNT; ++mover) {
         ASSERT_EQ(t[mover].size(), 58u);
         for (int occupant = 0; occupant < ELEMENT_COUNT; ++occupant)
-            EXPECT_EQ(t[mover][occupant].get<int>(), displace_table[mover][occupant]) << mover << " " << occupant;
+            EXPECT_EQ(t[mover][occupant].get<int>(), displace_table[mover][occupant])
+                << mover << " " << occupant;
     }
     EXPECT_EQ(t[SAND][WATR].get<int>(), 1);
     EXPECT_EQ(t[WATR][SAND].get<int>(), 0);

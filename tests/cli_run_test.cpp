@@ -106,8 +106,10 @@ const char* LIVELY_SCENE = R"({
 TEST(CliRun, SameSeedSameRun) {
     TempFolder dir;
     write_text(dir / "s.json", LIVELY_SCENE);
-    ASSERT_EQ(run_cli(dir, "run --scene s.json --frames 30 --seed 7 --out-scene a.json --ppm a.ppm").status, 0);
-    ASSERT_EQ(run_cli(dir, "run --scene s.json --frames 30 --seed 7 --out-scene b.json --ppm b.ppm").status, 0);
+    ASSERT_EQ(run_cli(dir, "run --scene s.json --frames 30 --seed 7 --out-scene a.json --ppm a.ppm").status,
+              0);
+    ASSERT_EQ(run_cli(dir, "run --scene s.json --frames 30 --seed 7 --out-scene b.json --ppm b.ppm").status,
+              0);
     ASSERT_EQ(run_cli(dir, "run --scene s.json --frames 30 --seed 0x8 --out-scene c.json").status, 0);
     std::string a = read_text(dir / "a.json");
     EXPECT_EQ(a, read_text(dir / "b.json"));
@@ -147,7 +149,8 @@ TEST(CliRun, BadInputWritesNothing) {
         {R"({"paint": [{"op": "brush", "x": 1, "y": 1, "tool": "LAZER"}]})", "run --scene s.json",
          "paint[0]: unknown tool 'LAZER'"},
         {R"({"particles": [{"type": "WATR", "x": 700, "y": 1}]})", "run --scene s.json", "outside the world"},
-        {R"({"walls": [{"x": 0, "y": 100, "code": 1}]})", "run --scene s.json", "walls[0]: 'y' must be 0..95"},
+        {R"({"walls": [{"x": 0, "y": 100, "code": 1}]})", "run --scene s.json",
+         "walls[0]: 'y' must be 0..95"},
         {nullptr, "run --frames -1", "--frames: must not be negative (-1)"},
         {nullptr, "run --frames ten", "--frames: 'ten' is not a whole number"},
         {nullptr, "run --mode 7", "--mode: '7' is not a whole number in 0..6"},

@@ -49,8 +49,8 @@ struct CliResult {
 // standard input is empty unless they redirect it).
 inline CliResult run_cli(const TempFolder& dir, const std::string& args) {
     std::string out = dir / "stdout.txt", err = dir / "stderr.txt";
-    std::string command = "cd '" + dir.path.string() + "' && '" TEVRIN_CLI_PATH "' " + args + " >'" + out +
-                          "' 2>'" + err + "'";
+    std::string command =
+        "cd '" + dir.path.string() + "' && '" TEVRIN_CLI_PATH "' " + args + " >'" + out + "' 2>'" + err + "'";
     if (args.find('<') == std::string::npos) command += " </dev/null";
     int raw = std::system(command.c_str());
     CliResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};

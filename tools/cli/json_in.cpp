@@ -37,18 +37,6 @@ struct ErrorFinder : nlohmann::json_sax<Json> {
     }
 };
 
-const char* type_word(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::number_float: return "a fraction";
-        default: return "a number";
-    }
-}
-
 // The member `key`, or nullptr when the object has none (or a problem is recorded).
 const Json* member(FieldReader& r, const char* key) {
     if (!field_ok(r)) return nullptr;
@@ -57,10 +45,43 @@ const Json* member(FieldReader& r, const char* key) {
 }
 
 void fail_type(FieldReader& r, const char* key, const char* wanted, const Json& got) {
-    field_fail(r, std::string("'") + key + "' must be " + wanted + ", not " + type_word(got));
+    field_fail(r, std::string("'") + key + "' must be " + wanted + ", not " + json_kind(got));
 }
 
 }  // namespace
+
+const char* json_kind(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::number_float:
+            return "a fraction";
+        default:
+            return "a number";
+    }
+}
+
+std::string entry_path(const char* list, size_t i) {
+    std::string path = list;
+    path += '[';
+    path += std::to_string(i);
+    path += ']';
+    return path;
+}
+
+bool entry_is_object(const Json& e, const char* list, size_t i, std::string& error) {
+    if (e.is_object()) return true;
+    error = entry_path(list, i) + ": must be an object, not " + json_kind(e);
+    return false;
+}
 
 int json_parse(std::string_view text, Json& out, std::string& error) {
     out = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -86,10 +107,14 @@ bool json_to_float(const Json& v, float& out) {
     }
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        if (s == "nan") out = std::numeric_limits<float>::quiet_NaN();
-        else if (s == "inf") out = std::numeric_limits<float>::infinity();
-        else if (s == "-inf") out = -std::numeric_limits<float>::infinity();
-        else return false;
+        if (s == "nan")
+            out = std::numeric_limits<float>::quiet_NaN();
+        else if (s == "inf")
+            out = std::numeric_limits<float>::infinity();
+        else if (s == "-inf")
+            out = -std::numeric_limits<float>::infinity();
+        else
+            return false;
         return true;
     }
     return false;

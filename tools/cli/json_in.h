@@ -19,6 +19,14 @@ using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::strin
 // Parses text into out. Returns 1, or 0 with error = "invalid JSON: <where and what>".
 int json_parse(std::string_view text, Json& out, std::string& error);
 
+// What kind of value v is, for messages: "a string", "a list", "a fraction", ...
+const char* json_kind(const Json& v);
+
+// "list[i]", the path of entry i of a list in messages.
+std::string entry_path(const char* list, size_t i);
+// True when entry i of a list is an object; else false with error set.
+bool entry_is_object(const Json& e, const char* list, size_t i, std::string& error);
+
 // A float from a JSON value: a number, or one of the strings "nan", "inf", "-inf" that
 // the writer uses for values JSON cannot hold. Returns false for anything else.
 bool json_to_float(const Json& v, float& out);

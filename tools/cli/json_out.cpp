@@ -7,6 +7,10 @@
 
 namespace {
 
+// The slot of the innermost open container; levels beyond JSON_MAX_DEPTH share the
+// last slot (our outputs nest three deep).
+int level(const JsonWriter& w) { return (w.depth < JSON_MAX_DEPTH ? w.depth : JSON_MAX_DEPTH) - 1; }
+
 // Writes what goes before a value or a key: the comma after the previous member and,
 // in a multi-line container, the line break and indentation.
 void before_item(JsonWriter& w) {
@@ -15,30 +19,30 @@ void before_item(JsonWriter& w) {
         return;
     }
     if (w.depth == 0) return;
-    int level = w.depth - 1;
-    if (w.has_member[level]) w.text += w.one_line[level] ? ", " : ",";
-    if (!w.one_line[level]) {
+    int l = level(w);
+    if (w.has_member[l]) w.text += w.one_line[l] ? ", " : ",";
+    if (!w.one_line[l]) {
         w.text += '\n';
         w.text.append(static_cast<size_t>(2 * w.depth), ' ');
     }
-    w.has_member[level] = true;
+    w.has_member[l] = true;
 }
 
 void begin(JsonWriter& w, char open, bool one_line) {
     before_item(w);
     w.text += open;
-    if (w.depth >= JSON_MAX_DEPTH) return;  // deeper levels are never written
     // A container inside a one-line container stays on that line.
-    bool inherited = w.depth > 0 && w.one_line[w.depth - 1];
-    w.one_line[w.depth] = one_line || inherited;
-    w.has_member[w.depth] = false;
+    bool inherited = w.depth > 0 && w.one_line[level(w)];
     ++w.depth;
+    w.one_line[level(w)] = one_line || inherited;
+    w.has_member[level(w)] = false;
 }
 
 void end(JsonWriter& w, char close) {
     if (w.depth == 0) return;
+    int l = level(w);
     --w.depth;
-    if (!w.one_line[w.depth] && w.has_member[w.depth]) {
+    if (!w.one_line[l] && w.has_member[l]) {
         w.text += '\n';
         w.text.append(static_cast<size_t>(2 * w.depth), ' ');
     }
@@ -85,11 +89,21 @@ void json_string(JsonWriter& w, std::string_view utf8) {
     for (char ch : utf8) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': w.text += "\\\""; break;
-            case '\\': w.text += "\\\\"; break;
-            case '\n': w.text += "\\n"; break;
-            case '\r': w.text += "\\r"; break;
-            case '\t': w.text += "\\t"; break;
+            case '"':
+                w.text += "\\\"";
+                break;
+            case '\\':
+                w.text += "\\\\";
+                break;
+            case '\n':
+                w.text += "\\n";
+                break;
+            case '\r':
+                w.text += "\\r";
+                break;
+            case '\t':
+                w.text += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];

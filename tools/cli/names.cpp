@@ -34,11 +34,7 @@ static_assert(std::size(WALL_CODE_NAMES) == WALL_GAS + 1);
 
 // Tools that are neither elements nor walls.
 constexpr NamedValue OTHER_TOOL_NAMES[] = {
-    {"ERASE", NONE},
-    {"AIR", TOOL_AIR},
-    {"HEAT", TOOL_HEAT},
-    {"COOL", TOOL_COOL},
-    {"VAC", TOOL_VAC},
+    {"ERASE", NONE}, {"AIR", TOOL_AIR}, {"HEAT", TOOL_HEAT}, {"COOL", TOOL_COOL}, {"VAC", TOOL_VAC},
 };
 
 }  // namespace

@@ -24,8 +24,8 @@
 namespace {
 
 struct RunSettings {
-    std::string scene_path;      // scene to start from; "" none, "-" standard input
-    int frames = 1;              // passes to run
+    std::string scene_path;  // scene to start from; "" none, "-" standard input
+    int frames = 1;          // passes to run
     uint64_t seed = RNG_DEFAULT_SEED;
     int mode = -1;               // display mode; -1: the scene's, else the default
     std::string out_scene_path;  // "" none, "-" standard output
@@ -75,7 +75,8 @@ int write_outputs(const RunSettings& s) {
     PendingFile scene_file, ppm_file;
     bool ok = true;
     if (!s.out_scene_path.empty() && !to_stdout)
-        ok = pending_create(scene_file, s.out_scene_path, error) && pending_write_text(scene_file, text, error);
+        ok = pending_create(scene_file, s.out_scene_path, error) &&
+             pending_write_text(scene_file, text, error);
     if (ok && !s.ppm_path.empty()) {
         ok = pending_create(ppm_file, s.ppm_path, error);
         if (ok && !write_ppm(ppm_file.temp_path.c_str(), framebuffer, SIM_W, SIM_H, SCREEN_W)) {
