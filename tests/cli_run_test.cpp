@@ -159,6 +159,7 @@ TEST(CliRun, BadInputWritesNothing) {
         {nullptr, "run extra", "unexpected argument 'extra'"},
         {nullptr, "run --frames", "--frames needs a value (N)"},
         {nullptr, "run --scene --frames 3", "--scene needs a value"},
+        {nullptr, "run --scene= --frames 3", "--scene: needs a file name"},
         {nullptr, "elements --pretty", "unknown option '--pretty'"},
         {nullptr, "simulate", "unknown command 'simulate'"},
     };

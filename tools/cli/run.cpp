@@ -46,18 +46,29 @@ bool set_mode(RunSettings& s, const char* v, std::string& e) {
     return true;
 }
 
+// A file name; "-" means a standard stream where `stream_ok` allows it.
+bool set_path(std::string& path, const char* v, bool stream_ok, std::string& e) {
+    if (!*v)
+        e = "needs a file name";
+    else if (!stream_ok && std::strcmp(v, "-") == 0)
+        e = "needs a file name (\"-\" is not supported here)";
+    else
+        path = v;
+    return e.empty();
+}
+
 // One row per option; --help lists them in this order.
 const Option<RunSettings> RUN_OPTIONS[] = {
     {"--scene", "IN.json", "start from this scene (\"-\": standard input)",
-     [](RunSettings& s, const char* v, std::string&) { return s.scene_path = v, true; }},
+     [](RunSettings& s, const char* v, std::string& e) { return set_path(s.scene_path, v, true, e); }},
     {"--frames", "N", "run N frames (default 1; 0 allowed)", set_frames},
     {"--seed", "S", "seed of the random generator (default: the program's fixed seed)",
      [](RunSettings& s, const char* v, std::string& e) { return option_u64(v, s.seed, e); }},
     {"--mode", "M", "display mode 0..6 (default: the scene's, else 3)", set_mode},
     {"--out-scene", "OUT.json", "write the world as a scene at the end (\"-\": standard output)",
-     [](RunSettings& s, const char* v, std::string&) { return s.out_scene_path = v, true; }},
+     [](RunSettings& s, const char* v, std::string& e) { return set_path(s.out_scene_path, v, true, e); }},
     {"--ppm", "OUT.ppm", "write the world area of the last frame as a binary PPM",
-     [](RunSettings& s, const char* v, std::string&) { return s.ppm_path = v, true; }},
+     [](RunSettings& s, const char* v, std::string& e) { return set_path(s.ppm_path, v, false, e); }},
 };
 
 uint32_t framebuffer[SCREEN_W * SCREEN_H];  // the offscreen drawing target
