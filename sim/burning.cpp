@@ -10,27 +10,16 @@
 namespace {
 
 // Elements a spark never sets alight.
-constexpr bool spark_proof(int rt) { return rt == RBDM || rt == LRBD || rt == INSL || rt == SWCH; }
+constexpr bool spark_proof(int rt) { return is_one_of(rt, {RBDM, LRBD, INSL, SWCH}); }
 
 // Elements that FIRE and PLSM do not melt (only lava does).
 constexpr bool flame_proof(int rt) {
-    switch (rt) {
-        case METL: case ETRD: case PSCN: case NSCN: case NTCT: case PTCT: case BMTL: case BRMT: case SALT:
-            return true;
-        default:
-            return false;
-    }
+    return is_one_of(rt, {METL, ETRD, PSCN, NSCN, NTCT, PTCT, BMTL, BRMT, SALT});
 }
 
 bool runs_pass(const StepContext& c) {
-    switch (c.t) {
-        case FIRE: case PLSM: case LAVA: case SPRK:
-            return true;
-        case PHOT:
-            return R(10) == 0;
-        default:
-            return c.fission;
-    }
+    if (is_one_of(c.t, {FIRE, PLSM, LAVA, SPRK}) || c.fission) return true;
+    return c.t == PHOT && R(10) == 0;
 }
 
 // Lava without life left turns back into what it melted from (STNE when unknown).
@@ -76,7 +65,7 @@ Pass compat_rules(StepContext& c, Particle& p, int j, int rt, float jp) {
         n.carried_type = memory;
         n.life = 240 + R(120);
     }
-    if (rt == ICE || rt == SNOW) {
+    if (is_one_of(rt, {ICE, SNOW})) {
         n.type = WATR;
         if (c.t == FIRE) {
             remove_current(c);
@@ -89,7 +78,7 @@ Pass compat_rules(StepContext& c, Particle& p, int j, int rt, float jp) {
             return Pass::end;
         }
     }
-    if (rt == WATR || rt == DSTW || rt == SLTW) {
+    if (is_one_of(rt, {WATR, DSTW, SLTW})) {
         remove_particle(j);
         if (c.t == FIRE) {
             remove_current(c);

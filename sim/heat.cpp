@@ -100,8 +100,8 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt, int ctemp) {
         }
     } else if (rule.phase == PHASE_GAS && rule.liquid_to != 0 && pt - ctemp <= rule.liquid_temp) {
         p.type = rule.liquid_to;
-    } else if ((rule.phase == PHASE_LIQUID || rule.phase == PHASE_SOLID) && (rule.boil_to != 0 || c.t == LN2) &&
-               pt - ctemp >= rule.boil_temp) {
+    } else if ((rule.phase == PHASE_LIQUID || rule.phase == PHASE_SOLID) &&
+               (rule.boil_to != 0 || c.t == LN2) && pt - ctemp >= rule.boil_temp) {
         if (c.t == SLTW && R(6) == 0) {
             p.type = SALT;  // the water boils off and leaves its salt
         } else {

@@ -12,8 +12,8 @@
 #include "sim/particle_draw.h"
 #include "sim/pipeline_steps.h"
 #include "sim/reactions.h"
-#include "sim/stickman.h"
 #include "sim/step_context.h"
+#include "sim/stickman.h"
 #include "sim/world.h"
 
 namespace {
@@ -21,33 +21,33 @@ namespace {
 // Steps 3 to 20 of one particle. Returns false when its step ended without drawing
 // (removed, or its type became 0).
 bool update_particle(StepContext& c) {
-    life_countdown(c);              // 3
+    life_countdown(c);  // 3
     if (c.removed) return false;
-    remove_spark_on_spark(c);       // 4
+    remove_spark_on_spark(c);  // 4
     if (c.removed) return false;
-    remove_in_forbidden_place(c);   // 5
+    remove_in_forbidden_place(c);  // 5
     if (c.removed) return false;
-    air_coupling(c);                // 6
-    velocity_update(c);             // 7
-    advance_position(c);            // 8
-    mixed_and_open(c);              // 9
-    pressure_changes(c);            // 10
-    electrode_arc(c);               // 11
+    air_coupling(c);      // 6
+    velocity_update(c);   // 7
+    advance_position(c);  // 8
+    mixed_and_open(c);    // 9
+    pressure_changes(c);  // 10
+    electrode_arc(c);     // 11
     if (c.removed) return false;
     if (!compat_mode) heat_step(c);  // 12
-    semiconductor_cooling(c);       // 13
-    conductors_and_walls(c);        // 14
+    semiconductor_cooling(c);        // 13
+    conductors_and_walls(c);         // 14
     if (c.removed) return false;
-    element_behaviour(c);           // 15
+    element_behaviour(c);  // 15
     if (c.removed) return false;
-    neighbour_pass(c);              // 16
+    neighbour_pass(c);  // 16
     if (c.removed) return false;
     if (step_particle(c).type == 0) return false;  // 17: consumed or vanished
-    if (c.t == STKM) stickman_update(c);  // 18
+    if (c.t == STKM) stickman_update(c);           // 18
     if (c.removed) return false;
-    late_reactions(c);              // 19
+    late_reactions(c);  // 19
     if (c.removed) return false;
-    pixel_move(c);                  // 20
+    pixel_move(c);  // 20
     return !c.removed && step_particle(c).type != 0;
 }
 
@@ -60,7 +60,7 @@ void step_one(uint32_t* fb, int i) {
     c.start_y = p.y;
     c.t = p.type;
     if (!paused && !update_particle(c)) return;  // 2: paused particles are only drawn
-    draw_particle(fb, i);  // 21
+    draw_particle(fb, i);                        // 21
 }
 
 }  // namespace

@@ -11,22 +11,17 @@
 namespace {
 
 // Elements that use life for their own purposes and are never counted down.
-constexpr bool keeps_life(int t) { return t == ACID || t == WOOD || t == NBLE || t == SWCH || t == STKM; }
+constexpr bool keeps_life(int t) { return is_one_of(t, {ACID, WOOD, NBLE, SWCH, STKM}); }
 
 // Elements that use life as a timer: counted down, but not removed when it runs out.
 constexpr bool outlives_life(int t) {
-    switch (t) {
-        case METL: case WATR: case RBDM: case LRBD: case SLTW: case BRMT: case PSCN: case NSCN:
-        case NTCT: case PTCT: case BMTL: case SPRK: case LAVA: case ETRD: case LCRY:
-            return true;
-        default:
-            return false;
-    }
+    return is_one_of(
+        t, {METL, WATR, RBDM, LRBD, SLTW, BRMT, PSCN, NSCN, NTCT, PTCT, BMTL, SPRK, LAVA, ETRD, LCRY});
 }
 
 // Conductors that keep their temperature when a spark on them ends.
 constexpr bool keeps_heat_after_spark(int k) {
-    return k == METL || k == BMTL || k == BRMT || k == LRBD || k == RBDM || k == BTRY || k == NBLE;
+    return is_one_of(k, {METL, BMTL, BRMT, LRBD, RBDM, BTRY, NBLE});
 }
 
 void end_spark(StepContext& c, Particle& p) {
@@ -41,7 +36,10 @@ void end_spark(StepContext& c, Particle& p) {
 // Whether the wall of the particle's cell removes element t.
 bool wall_removes(uint8_t wall, uint8_t charge, int t) {
     switch (wall) {
-        case WALL_SOLID: case WALL_CONDUCTIVE: case WALL_AIR: case WALL_ABSORB:
+        case WALL_SOLID:
+        case WALL_CONDUCTIVE:
+        case WALL_AIR:
+        case WALL_ABSORB:
             return true;
         case WALL_LIQUID:
             return elements[t].movement != 2;

@@ -6,6 +6,7 @@
 #include "sim/elements.h"
 
 void element_behaviour(StepContext& c) {
+    // clang-format off
     switch (c.t) {
         case THDR: thdr_block(c); break;
         case ICE: case SNOW: ice_snow_block(c); break;
@@ -22,6 +23,7 @@ void element_behaviour(StepContext& c) {
         case SWCH: swch_block(c); break;
         default: break;
     }
+    // clang-format on
     if (c.removed) return;
     switch_countdown(c);
 }

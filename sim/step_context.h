@@ -4,28 +4,36 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "sim/particles.h"
 #include "sim/world.h"
 
 struct StepContext {
-    uint32_t* fb;    // framebuffer the drawing step writes into
-    int i;           // the particle's index
-    int t;           // working element id: the type at the start, following type changes
-    float start_x;   // float position when the step began
+    uint32_t* fb;   // framebuffer the drawing step writes into
+    int i;          // the particle's index
+    int t;          // working element id: the type at the start, following type changes
+    float start_x;  // float position when the step began
     float start_y;
-    int x;           // start pixel, (int)(start + 0.5); all neighbour tests are relative to it
+    int x;  // start pixel, (int)(start + 0.5); all neighbour tests are relative to it
     int y;
-    int cx;          // cell of the start pixel; P is air_pressure[cy][cx]
+    int cx;  // cell of the start pixel; P is air_pressure[cy][cx]
     int cy;
-    float ax;        // position produced by the advance; the fallbacks of the pixel move use it
+    float ax;  // position produced by the advance; the fallbacks of the pixel move use it
     float ay;
-    float pt;        // temperature after the heat exchange
-    bool mixed;      // the 3 x 3 block holds something other than t (an empty pixel counts)
-    bool open;       // the 3 x 3 block holds an empty pixel
-    bool fission;    // a NEUT split plutonium this step: it runs the neighbour pass
-    bool removed;    // the particle was removed; its step ends at once
+    float pt;      // temperature after the heat exchange
+    bool mixed;    // the 3 x 3 block holds something other than t (an empty pixel counts)
+    bool open;     // the 3 x 3 block holds an empty pixel
+    bool fission;  // a NEUT split plutonium this step: it runs the neighbour pass
+    bool removed;  // the particle was removed; its step ends at once
 };
+
+// True when element t is one of `set`.
+constexpr bool is_one_of(int t, std::initializer_list<int> set) {
+    for (int e : set)
+        if (e == t) return true;
+    return false;
+}
 
 // The particle being stepped.
 inline Particle& step_particle(const StepContext& c) { return particles[c.i]; }
