@@ -59,6 +59,7 @@ void step_one(uint32_t* fb, int i) {
     c.start_x = p.x;  // 1
     c.start_y = p.y;
     c.t = p.type;
+    c.pt = p.temperature;
     if (!paused && !update_particle(c)) return;  // 2: paused particles are only drawn
     draw_particle(fb, i);                        // 21
 }

@@ -21,7 +21,7 @@ struct StepContext {
     int cy;
     float ax;  // position produced by the advance; the fallbacks of the pixel move use it
     float ay;
-    float pt;      // temperature after the heat exchange
+    float pt;      // temperature after the heat exchange (the start temperature before it)
     bool mixed;    // the 3 x 3 block holds something other than t (an empty pixel counts)
     bool open;     // the 3 x 3 block holds an empty pixel
     bool fission;  // a NEUT split plutonium this step: it runs the neighbour pass
