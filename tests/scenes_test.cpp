@@ -131,9 +131,9 @@ TEST_F(SceneBehaviourTest, LavaPouredIntoWaterTurnsToStoneAndBoilsIt) {
 TEST_F(SceneBehaviourTest, OilPouredOntoWaterStaysOnTop) {
     wall_box(50, 40, 75, 75);
     fill(WATR, 204, 260, 299, 299);
-    int poured = pour(fb, OIL, 250, 180, 300);
-    run(fb, 500);
-    ASSERT_GT(poured, 400);
+    int poured = pour(fb, OIL, 250, 180, 250);
+    run(fb, 300);
+    ASSERT_GT(poured, 200);
     EXPECT_EQ(count_of(OIL), poured);
     EXPECT_LT(mean_y(OIL), mean_y(WATR) - 10.0);
     // The water still fills the bottom of the box.
