@@ -46,7 +46,9 @@ app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tevrin$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no visible window named Tevrin"
 
-# The window's own pixels, as a screenshot tool sees them.
+# The window's own pixels, as a screenshot tool sees them. (Only its size is read here:
+# the library picks a DirectColor visual where the server has one, whose colours xwd -id
+# does not translate; a screenshot of the root window shows them right.)
 xwd -silent -id "$window" >"$work/shot.xwd" || fail "xwd could not take the screenshot"
 size=$(xwdtopnm "$work/shot.xwd" 2>/dev/null | pnmfile) || fail "the screenshot could not be read"
 case "$size" in
