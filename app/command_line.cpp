@@ -8,7 +8,9 @@
 
 namespace {
 
-bool starts_with(const char* arg, const char* prefix) { return std::strncmp(arg, prefix, std::strlen(prefix)) == 0; }
+bool starts_with(const char* arg, const char* prefix) {
+    return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
+}
 
 }  // namespace
 

@@ -14,8 +14,8 @@ uint32_t framebuffer[SCREEN_W * SCREEN_H];
 
 namespace {
 
-constexpr int TOOLBAR_TOP = SIM_H;                 // first toolbar row, 384
-constexpr int TOOLBAR_ROWS = SCREEN_H - SIM_H;     // 40
+constexpr int TOOLBAR_TOP = SIM_H;              // first toolbar row, 384
+constexpr int TOOLBAR_ROWS = SCREEN_H - SIM_H;  // 40
 constexpr int BRUSH_RADIUS = 2;
 
 int mouse_buttons = 0;  // button mask of this pass
@@ -38,7 +38,8 @@ void read_mouse() {
 // Until the element menu and the commands exist: the left button paints dust with a
 // small round brush while the cursor is in the world.
 void paint_with_left_button() {
-    if ((mouse_buttons & MOUSE_LEFT) && in_world(mouse_x, mouse_y)) paint_brush(mouse_x, mouse_y, BRUSH_RADIUS, DUST);
+    if ((mouse_buttons & MOUSE_LEFT) && in_world(mouse_x, mouse_y))
+        paint_brush(mouse_x, mouse_y, BRUSH_RADIUS, DUST);
 }
 
 }  // namespace

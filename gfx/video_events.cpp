@@ -18,7 +18,7 @@ namespace {
 
 int mouse_window_x = 0;  // window pixels
 int mouse_window_y = 0;
-int mouse_buttons = 0;   // MOUSE_LEFT | MOUSE_MIDDLE | MOUSE_RIGHT
+int mouse_buttons = 0;  // MOUSE_LEFT | MOUSE_MIDDLE | MOUSE_RIGHT
 
 // Bits of the stick figure's control word, stickman[0].
 constexpr int STICK_LEFT = 1;
@@ -68,9 +68,12 @@ int control_character(SDL_Keycode sym) {
         case SDLK_TAB:
         case SDLK_RETURN:
         case SDLK_ESCAPE:
-        case SDLK_DELETE: return static_cast<int>(sym);
-        case SDLK_KP_ENTER: return '\r';
-        default: return 0;
+        case SDLK_DELETE:
+            return static_cast<int>(sym);
+        case SDLK_KP_ENTER:
+            return '\r';
+        default:
+            return 0;
     }
 }
 
@@ -80,19 +83,25 @@ int control_character(SDL_Keycode sym) {
 int wheel_key_step(SDL_Keycode sym, int unicode) {
     switch (unicode) {
         case '+':
-        case ']': return 1;
+        case ']':
+            return 1;
         case '-':
-        case '[': return -1;
-        default: break;
+        case '[':
+            return -1;
+        default:
+            break;
     }
     switch (sym) {
         case SDLK_PLUS:
         case SDLK_RIGHTBRACKET:
-        case SDLK_KP_PLUS: return 1;
+        case SDLK_KP_PLUS:
+            return 1;
         case SDLK_MINUS:
         case SDLK_LEFTBRACKET:
-        case SDLK_KP_MINUS: return -1;
-        default: return 0;
+        case SDLK_KP_MINUS:
+            return -1;
+        default:
+            return 0;
     }
 }
 
@@ -108,11 +117,20 @@ void key_down(const SDL_KeyboardEvent& key) {
     }
     wheel_steps += wheel_key_step(sym, last_unicode);
     switch (sym) {
-        case SDLK_RIGHT: set_control_bits(STICK_RIGHT); break;
-        case SDLK_LEFT: set_control_bits(STICK_LEFT); break;
-        case SDLK_DOWN: set_control_bits(STICK_DOWN); break;
-        case SDLK_UP: set_control_bits(STICK_UP); break;
-        default: break;
+        case SDLK_RIGHT:
+            set_control_bits(STICK_RIGHT);
+            break;
+        case SDLK_LEFT:
+            set_control_bits(STICK_LEFT);
+            break;
+        case SDLK_DOWN:
+            set_control_bits(STICK_DOWN);
+            break;
+        case SDLK_UP:
+            set_control_bits(STICK_UP);
+            break;
+        default:
+            break;
     }
 }
 
@@ -126,18 +144,27 @@ void key_up(const SDL_KeyboardEvent& key) {
             stickman[1] = stickman[0];
             keep_control_bits(STICK_UP | STICK_DOWN);
             break;
-        case SDLK_UP: keep_control_bits(~STICK_UP); break;
-        case SDLK_DOWN: keep_control_bits(~STICK_DOWN); break;
-        default: break;
+        case SDLK_UP:
+            keep_control_bits(~STICK_UP);
+            break;
+        case SDLK_DOWN:
+            keep_control_bits(~STICK_DOWN);
+            break;
+        default:
+            break;
     }
 }
 
 int button_mask(uint8_t button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return MOUSE_LEFT;
-        case SDL_BUTTON_MIDDLE: return MOUSE_MIDDLE;
-        case SDL_BUTTON_RIGHT: return MOUSE_RIGHT;
-        default: return 0;
+        case SDL_BUTTON_LEFT:
+            return MOUSE_LEFT;
+        case SDL_BUTTON_MIDDLE:
+            return MOUSE_MIDDLE;
+        case SDL_BUTTON_RIGHT:
+            return MOUSE_RIGHT;
+        default:
+            return 0;
     }
 }
 
@@ -163,8 +190,12 @@ int event_pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_KEYDOWN: key_down(e.key); break;
-            case SDL_KEYUP: key_up(e.key); break;
+            case SDL_KEYDOWN:
+                key_down(e.key);
+                break;
+            case SDL_KEYUP:
+                key_up(e.key);
+                break;
             case SDL_MOUSEMOTION:
                 mouse_window_x = e.motion.x;
                 mouse_window_y = e.motion.y;
@@ -179,9 +210,13 @@ int event_pump() {
                 mouse_window_x = e.button.x;
                 mouse_window_y = e.button.y;
                 break;
-            case SDL_MOUSEWHEEL: mouse_wheel(e.wheel); break;
-            case SDL_QUIT: return 1;  // later events stay queued
-            default: break;
+            case SDL_MOUSEWHEEL:
+                mouse_wheel(e.wheel);
+                break;
+            case SDL_QUIT:
+                return 1;  // later events stay queued
+            default:
+                break;
         }
     }
 

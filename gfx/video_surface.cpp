@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int MAX_ROW_PIXELS = 4096;     // widest surface row written
-uint32_t doubled_row[MAX_ROW_PIXELS];    // one source row at scale 2
+constexpr int MAX_ROW_PIXELS = 4096;   // widest surface row written
+uint32_t doubled_row[MAX_ROW_PIXELS];  // one source row at scale 2
 
 // Writes n pixels of 0x00RRGGBB words to a surface row position in the surface format.
 bool write_row(SDL_Surface* dst, uint8_t* to, const uint32_t* from, int n) {
@@ -49,7 +49,8 @@ int copy_to_surface(SDL_Surface* dst, int x, int y, int w, int h, const uint32_t
             continue;
         }
         for (int i = 0; i < cols; ++i) doubled_row[2 * i] = doubled_row[2 * i + 1] = src[i];
-        ok = write_row(dst, to, doubled_row, 2 * cols) && write_row(dst, to + dst->pitch, doubled_row, 2 * cols);
+        ok = write_row(dst, to, doubled_row, 2 * cols) &&
+             write_row(dst, to + dst->pitch, doubled_row, 2 * cols);
     }
 
     if (locked) SDL_UnlockSurface(dst);

@@ -1,4 +1,6 @@
 // Frame dumps, read back by netpbm's own readers (pnmfile, pnmtoplainpnm).
+#include "gfx/ppm.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/ppm.h"
 #include "sim/world.h"
 
 namespace {
@@ -75,7 +76,8 @@ TEST_F(FrameDumpTest, WorldAreaDumpReadsBackWithItsSizeAndPixels) {
     std::vector<uint32_t> fb(SCREEN_W * SCREEN_H);
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x)
-            fb[y * SCREEN_W + x] = static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + 3 * y) & 0xFF));
+            fb[y * SCREEN_W + x] =
+                static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + 3 * y) & 0xFF));
 
     const int first = frame_dump_counter;
     dump_ppm(fb.data(), SIM_W, SIM_H, SCREEN_W);  // the P key's dump: the world, stride 626

@@ -1,9 +1,10 @@
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/settings.h"
 #include "sim/world.h"
 

@@ -215,18 +215,12 @@ struct TypedCase {
 
 TEST_F(EventPumpTest, LastUnicodeIsTheCharacterOfTheKeyPress) {
     const TypedCase cases[] = {
-        {"letter", SDLK_a, "a", 'a'},
-        {"shifted letter", SDLK_a, "A", 'A'},
-        {"space", SDLK_SPACE, " ", ' '},
-        {"cyrillic letter", SDLK_z, "\xD1\x8F", 0x44F},  // U+044F
-        {"backspace", SDLK_BACKSPACE, "", 8},
-        {"tab", SDLK_TAB, "", 9},
-        {"return", SDLK_RETURN, "", 13},
-        {"keypad enter", SDLK_KP_ENTER, "", 13},
-        {"escape", SDLK_ESCAPE, "", 27},
-        {"delete", SDLK_DELETE, "", 127},
-        {"function key", SDLK_F1, "", 0},
-        {"arrow", SDLK_LEFT, "", 0},
+        {"letter", SDLK_a, "a", 'a'},         {"shifted letter", SDLK_a, "A", 'A'},
+        {"space", SDLK_SPACE, " ", ' '},      {"cyrillic letter", SDLK_z, "\xD1\x8F", 0x44F},  // U+044F
+        {"backspace", SDLK_BACKSPACE, "", 8}, {"tab", SDLK_TAB, "", 9},
+        {"return", SDLK_RETURN, "", 13},      {"keypad enter", SDLK_KP_ENTER, "", 13},
+        {"escape", SDLK_ESCAPE, "", 27},      {"delete", SDLK_DELETE, "", 127},
+        {"function key", SDLK_F1, "", 0},     {"arrow", SDLK_LEFT, "", 0},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.name);

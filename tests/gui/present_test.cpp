@@ -61,7 +61,8 @@ TEST_F(PresentTest, Scale2DoublesEveryPixel) {
     }
     int wrong = 0;
     for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x) wrong += surface_rgb(surface, x, y) != fb[(y / 2) * SCREEN_W + x / 2];
+        for (int x = 0; x < surface->w; ++x)
+            wrong += surface_rgb(surface, x, y) != fb[(y / 2) * SCREEN_W + x / 2];
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     EXPECT_EQ(wrong, 0);
 }
