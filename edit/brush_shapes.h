@@ -18,7 +18,9 @@ constexpr bool is_wall_square_tool(int c) {
     return (c >= TOOL_WALL_CONDUCTIVE && c <= TOOL_WALL_DETECTOR) ||
            (c >= TOOL_FAN && c <= TOOL_WALL_EHOLE) || c == TOOL_WALL_GAS || c == TOOL_FILL_MARK;
 }
-constexpr int wall_code_of_tool(int c) { return c == TOOL_FILL_MARK ? WALL_FILL_MARK : wall_tool(c).wall_code; }
+constexpr int wall_code_of_tool(int c) {
+    return c == TOOL_FILL_MARK ? WALL_FILL_MARK : wall_tool(c).wall_code;
+}
 
 constexpr bool is_pseudo_tool(int c) { return c >= TOOL_AIR && c <= TOOL_VAC; }
 
@@ -42,13 +44,17 @@ void walk_line(int x1, int y1, int x2, int y2, Step&& step, Extra&& extra) {
     float e = 0.0f;
     int yy = y1;
     for (int x = x1; x <= x2; ++x) {
-        if (steep) step(yy, x);
-        else step(x, yy);
+        if (steep)
+            step(yy, x);
+        else
+            step(x, yy);
         e += slope;
         if (e >= 0.5f) {
             yy += minor_step;
-            if (steep) extra(yy, x);
-            else extra(x, yy);
+            if (steep)
+                extra(yy, x);
+            else
+                extra(x, yy);
             e -= 1.0f;
         }
     }

@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int RUN_LEFT_LIMIT = 4;    // a run extends left only while x1 >= this
-constexpr int RUN_RIGHT_LIMIT = 608; // and right only while x2 < this
-constexpr int ROW_TOP_MARGIN = 4;    // rows above y - dy are filled only if y >= dy + this
-constexpr int ROW_BOTTOM_LIMIT = 380; // rows below only if y < this - dy
+constexpr int RUN_LEFT_LIMIT = 4;      // a run extends left only while x1 >= this
+constexpr int RUN_RIGHT_LIMIT = 608;   // and right only while x2 < this
+constexpr int ROW_TOP_MARGIN = 4;      // rows above y - dy are filled only if y >= dy + this
+constexpr int ROW_BOTTOM_LIMIT = 380;  // rows below only if y < this - dy
 constexpr int TYPE_OF_WALL_MARK = 0xFF;
 
 enum Phase : uint8_t { SCAN_UP, SCAN_DOWN };

@@ -47,8 +47,10 @@ void square_outline(uint32_t* fb, int x, int y, int r) {
 
 void draw_brush_outline(uint32_t* fb, int x, int y, int c, int r) {
     if (c < ELEMENT_COUNT || is_pseudo_tool(c)) {
-        if (r < 1) preview_pixel(x, y, fb);
-        else disc_outline(fb, x, y, r);
+        if (r < 1)
+            preview_pixel(x, y, fb);
+        else
+            disc_outline(fb, x, y, r);
     } else {
         square_outline(fb, x, y, r);
     }
@@ -64,5 +66,6 @@ void preview_pixel(int x, int y, uint32_t* fb) {
 }
 
 void preview_line(int x1, int y1, int x2, int y2, uint32_t* fb) {
-    walk_line(x1, y1, x2, y2, [fb](int x, int y) { preview_pixel(x, y, fb); }, [](int, int) {});
+    walk_line(
+        x1, y1, x2, y2, [fb](int x, int y) { preview_pixel(x, y, fb); }, [](int, int) {});
 }

@@ -88,7 +88,8 @@ int attempt_move(int index, int sx, int sy, int nx, int ny) {
             mover.type = 0;
             if (!compat_mode) {
                 Particle& hole = particles[j];
-                hole.temperature = clamp_float(mover.temperature / 2.0f + hole.temperature, TEMP_MIN, TEMP_MAX);
+                hole.temperature =
+                    clamp_float(mover.temperature / 2.0f + hole.temperature, TEMP_MIN, TEMP_MAX);
             }
             return 0;
         }

@@ -20,7 +20,8 @@ constexpr int NEAREST_BOUND = 722;          // integer part of the world's diago
 // Elements that the spark tool electrifies.
 constexpr auto sparkable = [] {
     std::array<bool, ELEMENT_COUNT> t{};
-    for (Element e : {METL, PSCN, NSCN, NTCT, PTCT, WATR, SLTW, BMTL, RBDM, LRBD, ETRD, BRMT, NBLE}) t[e] = true;
+    for (Element e : {METL, PSCN, NSCN, NTCT, PTCT, WATR, SLTW, BMTL, RBDM, LRBD, ETRD, BRMT, NBLE})
+        t[e] = true;
     return t;
 }();
 
@@ -74,11 +75,21 @@ int apply_spark_tool(int x, int y) {
 // Starting life and velocity; the random draws happen in the order r, r1, r2, r3.
 void set_start_life_and_velocity(Particle& p) {
     switch (p.type) {
-        case ACID: p.life = 75; break;
-        case FIRE: p.life = 120 + rand15() % 50; break;
-        case PLSM: p.life = 50 + rand15() % 150; break;
-        case LAVA: p.life = 240 + rand15() % 120; break;
-        case NBLE: p.life = 0; break;
+        case ACID:
+            p.life = 75;
+            break;
+        case FIRE:
+            p.life = 120 + rand15() % 50;
+            break;
+        case PLSM:
+            p.life = 50 + rand15() % 150;
+            break;
+        case LAVA:
+            p.life = 240 + rand15() % 120;
+            break;
+        case NBLE:
+            p.life = 0;
+            break;
         case NEUT: {
             const float s = static_cast<float>(128 + rand15() % 128) / 127.0f;
             const float a = static_cast<float>(rand15() % 360) * 3.14159f / 180.0f;
@@ -92,7 +103,8 @@ void set_start_life_and_velocity(Particle& p) {
             p.vy = 3.0f * static_cast<float>(rand15() % 3 - 1);
             p.vx = 3.0f * static_cast<float>(rand15() % 3 - 1);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -125,11 +137,16 @@ int create_particle(int index, int x, int y, int tool) {
     if (!in_world(x, y)) return -1;
     switch (tool) {
         case TOOL_HEAT:
-        case TOOL_COOL: return apply_heat_tool(x, y, tool);
+        case TOOL_COOL:
+            return apply_heat_tool(x, y, tool);
         case TOOL_AIR:
-        case TOOL_VAC: apply_air_tool(x, y, tool); return -1;
-        case SPRK: return apply_spark_tool(x, y);
-        default: break;
+        case TOOL_VAC:
+            apply_air_tool(x, y, tool);
+            return -1;
+        case SPRK:
+            return apply_spark_tool(x, y);
+        default:
+            break;
     }
     // Only element ids make particles; an unknown tool or slot index creates nothing.
     if (tool <= NONE || tool >= ELEMENT_COUNT || index < -1 || index >= MAX_PARTICLES) return -1;

@@ -1,4 +1,6 @@
 // Brushes, lines and boxes, the eraser, and the outline and line previews.
+#include "edit/brush.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "edit/brush.h"
 #include "sim/elements.h"
 #include "sim/particles.h"
 #include "sim/world.h"
@@ -125,13 +126,13 @@ TEST_F(BrushTest, WallSquares) {
         PointSet cells;
     };
     const Case cases[] = {
-        {41, 42, 0, cell_square(10, 10, 10, 10)},   // the cell of the pixel
-        {41, 42, 3, cell_square(10, 10, 10, 10)},   // one cell
-        {41, 42, 4, cell_square(10, 10, 11, 11)},   // 2 x 2 from the cursor cell
+        {41, 42, 0, cell_square(10, 10, 10, 10)},  // the cell of the pixel
+        {41, 42, 3, cell_square(10, 10, 10, 10)},  // one cell
+        {41, 42, 4, cell_square(10, 10, 11, 11)},  // 2 x 2 from the cursor cell
         {41, 42, 7, cell_square(10, 10, 11, 11)},
-        {41, 42, 8, cell_square(9, 9, 11, 11)},     // 3 x 3 centred
-        {41, 42, 16, cell_square(8, 8, 12, 12)},    // 5 x 5 centred
-        {1, 2, 8, cell_square(0, 0, 1, 1)},         // clipped to the grid
+        {41, 42, 8, cell_square(9, 9, 11, 11)},   // 3 x 3 centred
+        {41, 42, 16, cell_square(8, 8, 12, 12)},  // 5 x 5 centred
+        {1, 2, 8, cell_square(0, 0, 1, 1)},       // clipped to the grid
         {610, 383, 8, cell_square(151, 94, 152, 95)},
     };
     for (const Case& c : cases) {
@@ -144,13 +145,11 @@ TEST_F(BrushTest, WallSquares) {
 }
 
 TEST_F(BrushTest, WallToolsWriteTheirCodes) {
-    const std::pair<int, int> tools[] = {{TOOL_WALL_CONDUCTIVE, 8}, {TOOL_WALL_ELECTRONIC, 7},
-                                         {TOOL_WALL_DETECTOR, 6},   {TOOL_FAN, 4},
-                                         {TOOL_WALL_LIQUID, 3},     {TOOL_WALL_ABSORB, 2},
-                                         {TOOL_WALL_SOLID, 1},      {TOOL_WALL_AIR, 9},
-                                         {TOOL_WALL_GRANULAR, 10},  {TOOL_WALL_CONDUCTOR, 11},
-                                         {TOOL_WALL_EHOLE, 12},     {TOOL_WALL_GAS, 13},
-                                         {TOOL_FILL_MARK, 255},     {TOOL_REMOVE_WALLS, 0}};
+    const std::pair<int, int> tools[] = {
+        {TOOL_WALL_CONDUCTIVE, 8}, {TOOL_WALL_ELECTRONIC, 7}, {TOOL_WALL_DETECTOR, 6}, {TOOL_FAN, 4},
+        {TOOL_WALL_LIQUID, 3},     {TOOL_WALL_ABSORB, 2},     {TOOL_WALL_SOLID, 1},    {TOOL_WALL_AIR, 9},
+        {TOOL_WALL_GRANULAR, 10},  {TOOL_WALL_CONDUCTOR, 11}, {TOOL_WALL_EHOLE, 12},   {TOOL_WALL_GAS, 13},
+        {TOOL_FILL_MARK, 255},     {TOOL_REMOVE_WALLS, 0}};
     for (auto [tool, code] : tools) {
         wall_map[5][5] = 99;
         EXPECT_EQ(paint_brush(21, 22, 0, tool), 1);
@@ -264,7 +263,8 @@ TEST_F(BrushTest, BoxesUseRadiusOneBrushes) {
     PointSet expected;
     for (int y = 10; y <= 11; ++y)
         for (int x = 10; x <= 12; ++x)
-            for (Point d : {Point{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) expected.insert({x + d.first, y + d.second});
+            for (Point d : {Point{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                expected.insert({x + d.first, y + d.second});
     EXPECT_EQ(occupied_pixels(), expected);
     paint_box(0, 0, 9, 5, TOOL_WALL_SOLID);
     EXPECT_EQ(wall_cells(), cell_square(0, 0, 2, 1));
@@ -287,7 +287,8 @@ TEST_F(BrushTest, WallOutlineIsTheBorderOfThePaintedCells) {
             PointSet border;
             for (int y = top; y <= bottom; ++y)
                 for (int x = left; x <= right; ++x)
-                    if ((x == left || x == right || y == top || y == bottom) && in_world(x, y)) border.insert({x, y});
+                    if ((x == left || x == right || y == top || y == bottom) && in_world(x, y))
+                        border.insert({x, y});
             draw_brush_outline(fb_.data(), at.first, at.second, TOOL_WALL_SOLID, r);
             EXPECT_EQ(lit_pixels(), border);
         }
@@ -299,8 +300,9 @@ TEST_F(BrushTest, DiscOutline) {
     EXPECT_EQ(lit_pixels(), PointSet({{100, 100}}));
     std::fill(fb_.begin(), fb_.end(), 0);
     draw_brush_outline(fb_.data(), 100, 100, TOOL_HEAT, 2);
-    EXPECT_EQ(lit_pixels(),
-              PointSet({{98, 100}, {102, 100}, {100, 98}, {100, 102}, {99, 99}, {101, 99}, {99, 101}, {101, 101}}));
+    EXPECT_EQ(
+        lit_pixels(),
+        PointSet({{98, 100}, {102, 100}, {100, 98}, {100, 102}, {99, 99}, {101, 99}, {99, 101}, {101, 101}}));
     // Every outline pixel lies in the disc painted with the same radius.
     std::fill(fb_.begin(), fb_.end(), 0);
     draw_brush_outline(fb_.data(), 100, 100, DUST, 7);
@@ -314,10 +316,9 @@ TEST_F(BrushTest, PreviewPixelContrastsWithTheGround) {
         uint32_t ground, mark;
     };
     const Case cases[] = {
-        {0x000000, 0xC0C0C0}, {0xFFFFFF, 0x404040},
-        {0x64640C, 0x404040},  // 12 + 3 x 100 + 2 x 100 = 512
-        {0x64640B, 0xC0C0C0},  // 511
-        {0x0000FF, 0xC0C0C0},  {0x00FF00, 0x404040},
+        {0x000000, 0xC0C0C0}, {0xFFFFFF, 0x404040}, {0x64640C, 0x404040},  // 12 + 3 x 100 + 2 x 100 = 512
+        {0x64640B, 0xC0C0C0},                                              // 511
+        {0x0000FF, 0xC0C0C0}, {0x00FF00, 0x404040},
     };
     for (const Case& c : cases) {
         fb_[5 * SCREEN_W + 7] = c.ground;

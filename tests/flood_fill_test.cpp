@@ -33,7 +33,8 @@ PointSet pixels_of(int type) {
     PointSet s;
     for (int y = 0; y < SIM_H; ++y)
         for (int x = 0; x < SIM_W; ++x)
-            if (pmap_is_particle(particle_map[y][x]) && pmap_type(particle_map[y][x]) == type) s.insert({x, y});
+            if (pmap_is_particle(particle_map[y][x]) && pmap_type(particle_map[y][x]) == type)
+                s.insert({x, y});
     return s;
 }
 
@@ -107,18 +108,18 @@ TEST_F(FloodFillTest, SeedThatDoesNotMatch) {
     ASSERT_EQ(create_particle(-1, 50, 50, WATR), 0);
     EXPECT_EQ(flood_fill_particles(50, 50, DUST, -1, -1), 1);  // occupied: nothing to fill
     EXPECT_TRUE(pixels_of(DUST).empty());
-    EXPECT_EQ(flood_fill_particles(60, 60, NONE, -1, -1), 0);  // eraser on empty space
+    EXPECT_EQ(flood_fill_particles(60, 60, NONE, -1, -1), 0);               // eraser on empty space
     EXPECT_EQ(flood_fill_particles(60, 60, TOOL_REMOVE_WALLS, -1, -1), 0);  // no wall there
-    EXPECT_EQ(flood_fill_particles(-1, 60, DUST, -1, -1), 1);  // outside the world
+    EXPECT_EQ(flood_fill_particles(-1, 60, DUST, -1, -1), 1);               // outside the world
     EXPECT_EQ(flood_fill_particles(60, 384, NONE, -1, -1), 0);
     EXPECT_EQ(free_head, 1);
 }
 
 TEST_F(FloodFillTest, EraserRemovesOneConnectedRegion) {
-    paint_box(50, 50, 70, 60, DUST);                           // region A (with its brush rim)
-    paint_box(80, 50, 90, 60, DUST);                           // region B, apart from A
+    paint_box(50, 50, 70, 60, DUST);                                  // region A (with its brush rim)
+    paint_box(80, 50, 90, 60, DUST);                                  // region B, apart from A
     for (int y = 50; y <= 60; ++y) create_particle(-1, 72, y, WATR);  // touches A
-    set_cells(12, 12, 13, 13, WALL_ABSORB, false);             // pixels 48..55 in a wall
+    set_cells(12, 12, 13, 13, WALL_ABSORB, false);                    // pixels 48..55 in a wall
     const PointSet a = pixels_of(DUST);
     const PointSet b_region = [] {
         PointSet s = rect(80, 50, 90, 60);
@@ -129,7 +130,8 @@ TEST_F(FloodFillTest, EraserRemovesOneConnectedRegion) {
     EXPECT_EQ(flood_fill_particles(65, 55, NONE, -1, -1), 1);
     PointSet expected;
     for (Point p : a)
-        if (b_region.count(p) || (p.first < 56 && p.second < 56 && p.first >= 48 && p.second >= 48)) expected.insert(p);
+        if (b_region.count(p) || (p.first < 56 && p.second < 56 && p.first >= 48 && p.second >= 48))
+            expected.insert(p);
     EXPECT_EQ(pixels_of(DUST), expected);
     EXPECT_EQ(pixels_of(WATR).size(), 11u);
 }
@@ -150,7 +152,8 @@ TEST_F(FloodFillTest, RemoveWallsElsewhereStopsAtParticles) {
         for (int x = 100; x < 104; ++x) create_particle(-1, x, y, DUST);  // fills cell column 25
     EXPECT_EQ(flood_fill_particles(85, 50, TOOL_REMOVE_WALLS, -1, -1), 1);
     for (int cy = 10; cy <= 15; ++cy)
-        for (int cx = 20; cx <= 30; ++cx) EXPECT_EQ(wall_map[cy][cx], cx < 25 ? 0 : WALL_ABSORB) << cx << "," << cy;
+        for (int cx = 20; cx <= 30; ++cx)
+            EXPECT_EQ(wall_map[cy][cx], cx < 25 ? 0 : WALL_ABSORB) << cx << "," << cy;
 }
 
 TEST_F(FloodFillTest, WallFillOfAClosedBox) {
@@ -245,7 +248,8 @@ TEST_F(FloodFillTest, PaintsInTheOrderOfTheRecursiveFill) {
 // The free list after an eraser fill records the order of the removals.
 std::vector<int> free_chain(int n) {
     std::vector<int> out;
-    for (int i = free_head; i != -1 && static_cast<int>(out.size()) < n; i = particles[i].life) out.push_back(i);
+    for (int i = free_head; i != -1 && static_cast<int>(out.size()) < n; i = particles[i].life)
+        out.push_back(i);
     return out;
 }
 
@@ -285,8 +289,8 @@ int fill_on_small_stack(int x, int y, int c) {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return -2;
     pthread_t thread;
-    const bool started = pthread_attr_setstacksize(&attr, 64 * 1024) == 0 &&
-                         pthread_create(&thread, &attr, body, &job) == 0;
+    const bool started =
+        pthread_attr_setstacksize(&attr, 64 * 1024) == 0 && pthread_create(&thread, &attr, body, &job) == 0;
     pthread_attr_destroy(&attr);
     if (!started || pthread_join(thread, nullptr) != 0) return -2;
     return job.result;

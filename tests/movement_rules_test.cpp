@@ -1,11 +1,12 @@
 // The movement rule: which moves walls, occupants and special elements allow, and what a
 // permitted or absorbing move changes in the map and the records.
+#include "sim/movement_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "sim/elements.h"
-#include "sim/movement_rules.h"
 #include "sim/world.h"
 
 namespace {
@@ -20,8 +21,8 @@ protected:
     // Places a particle directly (as the frame step's map rebuild would show it).
     int put(int x, int y, int type, float px_offset = 0.0f) {
         const int i = next_++;
-        particles[i] = Particle{type, 0, 0, float(x) + px_offset, float(y), 0, 0, elements[type].initial_temperature, 0,
-                                0, 0};
+        particles[i] = Particle{
+            type, 0, 0, float(x) + px_offset, float(y), 0, 0, elements[type].initial_temperature, 0, 0, 0};
         particle_map[y][x] = pmap_value(i, type);
         return i;
     }
@@ -53,7 +54,7 @@ struct DecisionCase {
     int occupant;  // NONE: the destination pixel is empty
     int src_wall, src_charge;
     int dst_wall, dst_charge;
-    bool mark;     // the destination cell carries the wall mark
+    bool mark;  // the destination cell carries the wall mark
     int expected;
 };
 

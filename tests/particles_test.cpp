@@ -1,6 +1,8 @@
 // Particle creation and removal: slots and the free list, the field initialisation, the
 // start life and velocity draws, the pseudo-tools, the spark tool, the stick figure and
 // the nearest-particle search.
+#include "sim/particles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "sim/elements.h"
-#include "sim/particles.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 
@@ -67,10 +68,11 @@ TEST_F(ParticlesTest, CreationFailures) {
         int x, y, tool;
     };
     const Case cases[] = {
-        {"on a wall mark", 8, 8, DUST},     {"on a particle", 30, 30, DUST}, {"left of the world", -1, 5, DUST},
-        {"above the world", 5, -1, DUST},   {"right of the world", 612, 5, DUST},
-        {"below the world", 5, 384, DUST},  {"eraser id", 40, 40, NONE},     {"not an element", 40, 40, 58},
-        {"sign tool", 40, 40, TOOL_SIGN},   {"wall tool", 40, 40, TOOL_WALL_SOLID},
+        {"on a wall mark", 8, 8, DUST},       {"on a particle", 30, 30, DUST},
+        {"left of the world", -1, 5, DUST},   {"above the world", 5, -1, DUST},
+        {"right of the world", 612, 5, DUST}, {"below the world", 5, 384, DUST},
+        {"eraser id", 40, 40, NONE},          {"not an element", 40, 40, 58},
+        {"sign tool", 40, 40, TOOL_SIGN},     {"wall tool", 40, 40, TOOL_WALL_SOLID},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +110,7 @@ TEST_F(ParticlesTest, RemovalClearsTheRoundedPixelOnly) {
     particles[0].x = 10.6f;  // now rounds to column 11
     particle_map[10][11] = pmap_value(7, WATR);
     remove_particle(0);
-    EXPECT_EQ(particle_map[10][11], 0u);           // whatever it named
+    EXPECT_EQ(particle_map[10][11], 0u);  // whatever it named
     EXPECT_EQ(particle_map[10][10], pmap_value(0, DUST));
 }
 
@@ -154,8 +156,8 @@ TEST_F(ParticlesTest, HeatAndCoolClampAtTheRange) {
         float before, after;
     };
     const Case cases[] = {
-        {TOOL_HEAT, 22.0f, 26.0f},   {TOOL_HEAT, 3499.0f, 3500.0f}, {TOOL_HEAT, 3500.0f, 3500.0f},
-        {TOOL_COOL, 22.0f, 18.0f},   {TOOL_COOL, -272.0f, -273.0f}, {TOOL_COOL, -273.0f, -273.0f},
+        {TOOL_HEAT, 22.0f, 26.0f}, {TOOL_HEAT, 3499.0f, 3500.0f}, {TOOL_HEAT, 3500.0f, 3500.0f},
+        {TOOL_COOL, 22.0f, 18.0f}, {TOOL_COOL, -272.0f, -273.0f}, {TOOL_COOL, -273.0f, -273.0f},
     };
     ASSERT_EQ(create_particle(-1, 30, 40, METL), 0);
     for (const Case& c : cases) {
@@ -362,9 +364,9 @@ TEST_F(ParticlesTest, NearestParticleSkipsItselfAndBusyOnes) {
 TEST_F(ParticlesTest, NearestParticleUsesTheSumOfDifferences) {
     struct Case {
         const char* name;
-        float ax, ay;                  // the asking particle
+        float ax, ay;  // the asking particle
         std::vector<std::pair<float, float>> others;
-        int expected;                  // index among all particles (asking one is 0)
+        int expected;  // index among all particles (asking one is 0)
     };
     const std::vector<Case> cases = {
         {"opposite differences cancel", 100, 100, {{101, 100}, {150, 50}}, 2},
