@@ -102,6 +102,8 @@ int flood_fill_particles(int x, int y, int c, int cm, int bm) {
         }
     }
     if (bm == -1) {
+        // Only the remove-walls tool replaces the wall under the seed; the element whose
+        // id is that tool's id less 100 (BRMT) fills empty space like any other.
         if (c == TOOL_REMOVE_WALLS) {
             bm = inside ? wall_map[y / CELL_SIZE][x / CELL_SIZE] : 0;
             if (bm == 0) return 0;
