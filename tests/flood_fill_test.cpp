@@ -11,6 +11,7 @@
 
 #include "edit/brush.h"
 #include "sim/elements.h"
+#include "sim/frame_step.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
 #include "sim/world.h"
@@ -317,6 +318,20 @@ TEST_F(FloodFillTest, SerpentineCorridorNeedsLittleStack) {
     const PointSet water = pixels_of(WATR);
     EXPECT_GT(water.size(), 110000u);
     EXPECT_EQ(static_cast<int>(water.size()), free_head - first);
+}
+
+TEST_F(FloodFillTest, RemoveWallsAfterTheFrameStepMarkedThem) {
+    set_cells(20, 10, 30, 15, WALL_SOLID, false);
+    set_cells(31, 10, 35, 15, WALL_CONDUCTIVE, false);
+    std::vector<uint32_t> fb(SCREEN_W * SCREEN_H);
+    rebuild_particle_map();
+    draw_walls(fb.data());
+    ASSERT_EQ(particle_map[50][90], PMAP_WALL);
+    EXPECT_EQ(flood_fill_particles(90, 50, TOOL_REMOVE_WALLS, -1, -1), 1);
+    for (int cy = 10; cy <= 15; ++cy) {
+        for (int cx = 20; cx <= 30; ++cx) EXPECT_EQ(wall_map[cy][cx], 0);
+        for (int cx = 31; cx <= 35; ++cx) EXPECT_EQ(wall_map[cy][cx], WALL_CONDUCTIVE);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/elements.h"
+#include "sim/frame_step.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 
@@ -391,6 +392,29 @@ TEST_F(ParticlesTest, NearestParticleIgnoresBrokenPositions) {
     particles[1] = Particle{ETRD, 0, 0, 1e30f, 10, 0, 0, 22, 0, 0, 0};
     particles[2] = Particle{ETRD, 0, 0, NAN, 10, 0, 0, 22, 0, 0, 0};
     EXPECT_EQ(nearest_particle(0, ETRD), -1);
+}
+
+bool on_free_list(int slot) {
+    for (int i = free_head, n = 0; i != -1 && n < MAX_PARTICLES; i = particles[i].life, ++n)
+        if (i == slot) return true;
+    return false;
+}
+
+TEST_F(ParticlesTest, SlotsLeftFreeByCreationReturnAtTheRebuild) {
+    int failed = -1;
+    for (int k = 0; k < 100 && failed < 0; ++k) {
+        const int head = free_head;
+        if (create_particle(-1, 10 + k, 10, PHOT) < 0) failed = head;
+    }
+    ASSERT_GE(failed, 0);
+    ASSERT_GE(create_particle(-1, 200, 100, STKM), 0);
+    ASSERT_EQ(stickman_present, 1);
+    const int second_figure = create_particle(-1, 210, 100, STKM);
+    EXPECT_FALSE(on_free_list(failed));
+    EXPECT_FALSE(on_free_list(second_figure));
+    rebuild_particle_map();
+    EXPECT_TRUE(on_free_list(failed));
+    EXPECT_TRUE(on_free_list(second_figure));
 }
 
 }  // namespace
