@@ -19,6 +19,9 @@ void draw_particle(uint32_t* fb, int index) {
         return;
     }
     if (fb == nullptr) return;
-    if (p.type == STKM) draw_stickman(fb, index, nx, ny);
+    if (p.type == STKM) {
+        const int held = static_cast<int>(stickman[2]);
+        draw_stickman(fb, index, nx, ny, is_element_id(held) ? elements[held].colour : 0xFFFFFF, 0xFFFFFF);
+    }
     fb[ny * SCREEN_W + nx] = elements[p.type].colour;
 }

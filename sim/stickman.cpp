@@ -3,4 +3,4 @@
 #include "sim/stickman.h"
 
 void stickman_update(StepContext&) {}
-void draw_stickman(uint32_t*, int, int, int) {}
+void draw_stickman(uint32_t*, int, int, int, uint32_t, uint32_t) {}
