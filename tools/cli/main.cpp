@@ -15,6 +15,8 @@ struct Command {
 // One row per command; --help lists them in this order.
 const Command COMMANDS[] = {
     {"elements", "elements                 print the element, phase, displacement, menu and wall-tool tables as JSON", cmd_elements},
+    {"info", "info SAVE                print a save's header, section sizes, particles per element and signs as JSON", cmd_info},
+    {"thumb", "thumb (SAVE | THUMB) [--scale S] OUT.ppm\n                           draw the thumbnail of a save or of a compressed thumbnail file", cmd_thumb},
 };
 
 void print_help() {
@@ -27,6 +29,11 @@ void print_help() {
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "tevrin-cli: %s\n", message.c_str());
+    return 2;
+}
+
+int store_input_error(const std::string& path, const char* meaning) {
+    std::fprintf(stderr, "tevrin-cli: %s: %s\n", path.c_str(), meaning);
     return 2;
 }
 
