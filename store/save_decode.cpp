@@ -41,16 +41,18 @@ void clear_for_replace() {
 // The particle on each pixel (by index only) and the free slots in ascending order.
 void index_particles(std::vector<int32_t>& free_slots) {
     std::memset(particle_map, 0, sizeof particle_map);
+    std::size_t free_count = 0;
     for (int i = 0; i < MAX_PARTICLES; ++i) {
         const Particle& p = particles[i];
         if (p.type == 0) {
-            free_slots.push_back(i);
+            free_slots[free_count++] = i;
             continue;
         }
         int px, py;
         if (particle_pixel(p.x, px) && particle_pixel(p.y, py) && in_world(px, py))
             particle_map[py][px] = pmap_value(i, 1);
     }
+    free_slots.resize(free_count);
 }
 
 // Leaves the particle map and free list as the frame step would build them (forward
@@ -261,7 +263,7 @@ int save_decode(const uint8_t* data, std::size_t length, int replace, int x, int
     std::vector<int32_t> free_slots;
     try {
         placed.assign(static_cast<std::size_t>(pw) * ph, 0);
-        free_slots.reserve(MAX_PARTICLES);
+        free_slots.assign(MAX_PARTICLES, 0);
     } catch (const std::bad_alloc&) {
         return SAVE_DAMAGED;
     }
