@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     int rc = thumb_render(raw.data(), raw.size(), false, target, x, y, scale);
     if (rc != THUMB_OK && rc != THUMB_DAMAGED) std::abort();
     if (!(mode & 2)) return 0;
-    const uint8_t header[THUMB_HEADER_SIZE] = {THUMB_MAGIC[0], THUMB_MAGIC[1], THUMB_MAGIC[2], THUMB_MAGIC[3],
-                                               static_cast<uint8_t>(data[0] % 64), CELL_SIZE, CELLS_X, CELLS_Y};
+    const uint8_t header[THUMB_HEADER_SIZE] = {
+        THUMB_MAGIC[0], THUMB_MAGIC[1], THUMB_MAGIC[2], THUMB_MAGIC[3], static_cast<uint8_t>(data[0] % 64),
+        CELL_SIZE,      CELLS_X,        CELLS_Y};
     std::vector<uint8_t> packed = wrap_body(header, raw.data(), raw.size(), THUMB_HEADER_SIZE, 0);
     if (packed.empty()) std::abort();
     int packed_rc = thumb_render(packed.data(), packed.size(), true, target, x, y, scale);

@@ -11,15 +11,15 @@
 
 // save_decode results.
 constexpr int SAVE_OK = 0;
-constexpr int SAVE_DAMAGED = 1;      // damaged or unreadable
-constexpr int SAVE_TOO_NEW = 2;      // written by a newer version of the format
-constexpr int SAVE_DOES_NOT_FIT = 3; // wrong cell size or larger than the world
+constexpr int SAVE_DAMAGED = 1;           // damaged or unreadable
+constexpr int SAVE_TOO_NEW = 2;           // written by a newer version of the format
+constexpr int SAVE_DOES_NOT_FIT = 3;      // wrong cell size or larger than the world
 constexpr int SAVE_UNREADABLE_FILE = -1;  // file helpers only: cannot open or read the file
 
-constexpr int SAVE_VERSION = 41;                 // the version this program writes
-constexpr std::size_t SAVE_HEADER_SIZE = 12;     // magic, flags, version, sizes, body length
-constexpr std::size_t SAVE_MIN_LENGTH = 16;      // shorter inputs are damaged
-constexpr uint32_t SAVE_MAX_BODY = 1693312;      // the largest body the builder can write
+constexpr int SAVE_VERSION = 41;              // the version this program writes
+constexpr std::size_t SAVE_HEADER_SIZE = 12;  // magic, flags, version, sizes, body length
+constexpr std::size_t SAVE_MIN_LENGTH = 16;   // shorter inputs are damaged
+constexpr uint32_t SAVE_MAX_BODY = 1693312;   // the largest body the builder can write
 
 // Builds the save of the world rectangle x, y, w, h (pixels; origin snapped down to
 // cells, size up). Returns the bytes, or an empty vector when the snapped rectangle is

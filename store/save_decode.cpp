@@ -75,10 +75,12 @@ void rebuild_particle_map() {
     for (int cy = 0; cy < CELLS_Y; ++cy)
         for (int cx = 0; cx < CELLS_X; ++cx) {
             int w = wall_map[cy][cx];
-            bool blocks = w == WALL_SOLID || w == WALL_CONDUCTIVE || (w == WALL_ELECTRONIC && !wall_charge[cy][cx]);
+            bool blocks =
+                w == WALL_SOLID || w == WALL_CONDUCTIVE || (w == WALL_ELECTRONIC && !wall_charge[cy][cx]);
             if (!blocks) continue;
             for (int k = 0; k < CELL_SIZE; ++k)
-                for (int l = 0; l < CELL_SIZE; ++l) particle_map[cy * CELL_SIZE + k][cx * CELL_SIZE + l] = PMAP_WALL;
+                for (int l = 0; l < CELL_SIZE; ++l)
+                    particle_map[cy * CELL_SIZE + k][cx * CELL_SIZE + l] = PMAP_WALL;
         }
 }
 

@@ -82,10 +82,12 @@ std::vector<uint8_t> save_encode(int x, int y, int w, int h) {
         for (int i = 0; i < bw; ++i) out.put(wall_map[cy + j][cx + i]);
     for (int j = 0; j < bh; ++j)
         for (int i = 0; i < bw; ++i)
-            if (wall_map[cy + j][cx + i] == WALL_FAN) out.put(quantize_velocity(fan_vx[cy + j][cx + i], FAN_SCALE));
+            if (wall_map[cy + j][cx + i] == WALL_FAN)
+                out.put(quantize_velocity(fan_vx[cy + j][cx + i], FAN_SCALE));
     for (int j = 0; j < bh; ++j)
         for (int i = 0; i < bw; ++i)
-            if (wall_map[cy + j][cx + i] == WALL_FAN) out.put(quantize_velocity(fan_vy[cy + j][cx + i], FAN_SCALE));
+            if (wall_map[cy + j][cx + i] == WALL_FAN)
+                out.put(quantize_velocity(fan_vy[cy + j][cx + i], FAN_SCALE));
 
     map_particles(x0, y0, pw, ph, map);
     const std::size_t pixels = static_cast<std::size_t>(pw) * ph;

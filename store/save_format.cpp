@@ -60,9 +60,9 @@ bool save_decompress(const uint8_t* in, std::size_t in_length, std::vector<uint8
     // Whatever follows the end of the stream is never read, so a longer input can be cut.
     unsigned int source_length = in_length > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(in_length);
     unsigned int dest_length = static_cast<unsigned int>(out.size());
-    int rc = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &dest_length,
-                                        const_cast<char*>(reinterpret_cast<const char*>(in)), source_length,
-                                        0, 0);
+    int rc =
+        BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &dest_length,
+                                   const_cast<char*>(reinterpret_cast<const char*>(in)), source_length, 0, 0);
     if (rc != BZ_OK) return false;
     out.resize(dest_length);
     return true;
@@ -95,11 +95,17 @@ bool particle_pixel(float v, int& pixel) {
 
 const char* save_result_text(int result) {
     switch (result) {
-        case SAVE_OK: return "ok";
-        case SAVE_DAMAGED: return "damaged or unreadable save";
-        case SAVE_TOO_NEW: return "the save needs a newer version";
-        case SAVE_DOES_NOT_FIT: return "the save does not fit (wrong cell size or larger than the world)";
-        case SAVE_UNREADABLE_FILE: return "cannot read the file";
-        default: return "unknown result";
+        case SAVE_OK:
+            return "ok";
+        case SAVE_DAMAGED:
+            return "damaged or unreadable save";
+        case SAVE_TOO_NEW:
+            return "the save needs a newer version";
+        case SAVE_DOES_NOT_FIT:
+            return "the save does not fit (wrong cell size or larger than the world)";
+        case SAVE_UNREADABLE_FILE:
+            return "cannot read the file";
+        default:
+            return "unknown result";
     }
 }

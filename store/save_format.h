@@ -50,8 +50,8 @@ uint8_t quantize_velocity(float v, float scale);
 constexpr float dequantize_velocity(int b, float scale) { return static_cast<float>(b - 127) / scale; }
 constexpr float FAN_SCALE = 64.0f;
 constexpr float VELOCITY_SCALE = 16.0f;
-uint8_t quantize_life(int32_t life);           // low 8 bits of (life + 3) / 4
-uint8_t quantize_temperature(float t);         // trunc((t + 273) / 14) clamped to 0..255
+uint8_t quantize_life(int32_t life);    // low 8 bits of (life + 3) / 4
+uint8_t quantize_temperature(float t);  // trunc((t + 273) / 14) clamped to 0..255
 constexpr float dequantize_temperature(int b) { return static_cast<float>(b * 14 - 273); }
 
 // The world pixel of a particle coordinate, (int)(v + 0.5); false for values that lie

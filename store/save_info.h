@@ -11,14 +11,14 @@
 #include "store/save.h"
 
 struct SaveSignInfo {
-    int x, y;          // offsets from the rectangle's top-left pixel
+    int x, y;  // offsets from the rectangle's top-left pixel
     int justify;
     std::string text;  // the raw CP1251 bytes
 };
 
 struct SaveInfo {
     int compat_byte = 0, version = 0, cell_size = 0, bw = 0, bh = 0;
-    uint32_t body_length = 0;         // as announced in the header
+    uint32_t body_length = 0;  // as announced in the header
     std::size_t compressed_length = 0;
     std::size_t decompressed_length = 0;
     bool temperatures = false;

@@ -29,14 +29,22 @@ uint32_t wall_pixel(int code, int r, int c) {
     const bool sparse = (r == 0 && (c == 0 || c == 2)) || (r == 2 && (c == 1 || c == 3));
     const bool even = r % 2 == 0 && c % 2 == 0;
     switch (code) {
-        case WALL_SOLID: return WALL_GREY;
-        case WALL_ABSORB: return sparse ? WALL_GREY : 0;
-        case WALL_LIQUID: return even ? WALL_LIGHT : 0;
-        case WALL_FAN: return sparse ? FAN_BLUE : 0;
-        case WALL_DETECTOR: return sparse ? DETECTOR_RED : 0;
-        case WALL_ELECTRONIC: return (r % 2 == 1 && c % 2 == 1) ? 0 : WALL_GREY;
-        case WALL_CONDUCTIVE: return even ? WALL_LIGHT : WALL_GREY;
-        default: return 0;
+        case WALL_SOLID:
+            return WALL_GREY;
+        case WALL_ABSORB:
+            return sparse ? WALL_GREY : 0;
+        case WALL_LIQUID:
+            return even ? WALL_LIGHT : 0;
+        case WALL_FAN:
+            return sparse ? FAN_BLUE : 0;
+        case WALL_DETECTOR:
+            return sparse ? DETECTOR_RED : 0;
+        case WALL_ELECTRONIC:
+            return (r % 2 == 1 && c % 2 == 1) ? 0 : WALL_GREY;
+        case WALL_CONDUCTIVE:
+            return even ? WALL_LIGHT : WALL_GREY;
+        default:
+            return 0;
     }
 }
 
@@ -85,7 +93,8 @@ SavePreview save_preview(const uint8_t* data, std::size_t length) {
             if (code == WALL_FAN) ++fans;
             for (int r = 0; r < CELL_SIZE; ++r)
                 for (int c = 0; c < CELL_SIZE; ++c)
-                    if (uint32_t colour = wall_pixel(code, r, c)) pic.set(i * CELL_SIZE + c, j * CELL_SIZE + r, colour);
+                    if (uint32_t colour = wall_pixel(code, r, c))
+                        pic.set(i * CELL_SIZE + c, j * CELL_SIZE + r, colour);
         }
     BodyReader in{body.data(), body.size(), cells};
     if (!in.skip(2 * fans) || in.at_end()) return {};

@@ -29,8 +29,8 @@ std::vector<uint8_t> thumb_encode(bool compress) {
         for (int cx = 0; cx < CELLS_X; ++cx) {
             if (!wall_map[cy][cx]) continue;
             for (int k = 0; k < CELL_SIZE; ++k)
-                std::memset(&raw[static_cast<std::size_t>(cy * CELL_SIZE + k) * SIM_W + cx * CELL_SIZE], THUMB_WALL,
-                            CELL_SIZE);
+                std::memset(&raw[static_cast<std::size_t>(cy * CELL_SIZE + k) * SIM_W + cx * CELL_SIZE],
+                            THUMB_WALL, CELL_SIZE);
         }
     if (!compress) return raw;
 
@@ -85,7 +85,8 @@ int draw_blocks(const uint8_t* raw, uint32_t* target, int x, int y, int scale) {
                 blue = blue * factor >> 8;
             }
             blend_pixel(target, x + c, y + r, static_cast<int>(red > 255 ? 255 : red),
-                        static_cast<int>(green > 255 ? 255 : green), static_cast<int>(blue > 255 ? 255 : blue), 255);
+                        static_cast<int>(green > 255 ? 255 : green),
+                        static_cast<int>(blue > 255 ? 255 : blue), 255);
         }
     return THUMB_OK;
 }

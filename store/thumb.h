@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <vector>
 
-constexpr std::size_t THUMB_RAW_SIZE = 235008;       // SIM_W x SIM_H bytes
+constexpr std::size_t THUMB_RAW_SIZE = 235008;  // SIM_W x SIM_H bytes
 constexpr std::size_t THUMB_HEADER_SIZE = 8;
 constexpr std::size_t THUMB_COMPRESSED_BUFFER = 237967;  // header + the compressor's room
 constexpr uint8_t THUMB_MAGIC[4] = {0x53, 0x68, 0x49, 0x74};
-constexpr uint8_t THUMB_WALL = 255;                  // raw byte of a pixel in a wall cell
+constexpr uint8_t THUMB_WALL = 255;  // raw byte of a pixel in a wall cell
 
 // thumb_render results.
 constexpr int THUMB_OK = 0;
 constexpr int THUMB_DAMAGED = 1;
-constexpr int THUMB_TOO_NEW = 2;      // written with more element types than we know
-constexpr int THUMB_WRONG_GRID = 3;   // cell size or grid differ
+constexpr int THUMB_TOO_NEW = 2;     // written with more element types than we know
+constexpr int THUMB_WRONG_GRID = 3;  // cell size or grid differ
 
 // The thumbnail of the current world: the raw 235008 bytes, or with `compress` the
 // header and bzip2 stream. Empty when memory or compression fails.

@@ -38,7 +38,8 @@ protected:
 
     CliRun cli(const std::string& arguments) const {
         std::string out = path("stdout"), err = path("stderr");
-        std::string command = std::string(TEVRIN_CLI_PATH) + " " + arguments + " >'" + out + "' 2>'" + err + "'";
+        std::string command =
+            std::string(TEVRIN_CLI_PATH) + " " + arguments + " >'" + out + "' 2>'" + err + "'";
         int rc = std::system(command.c_str());
         CliRun r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
         std::remove(out.c_str());

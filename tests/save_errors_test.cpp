@@ -39,12 +39,12 @@ TEST_F(SaveErrorsTest, VersionRulesForTemperaturesAndCarriedTypes) {
         int sprk_carry, lava_carry, clne_carry;
         int compat_after;
     } cases[] = {
-        {20, 0, 0, false, {9}, 0, 0, 9, 1},              // only CLNE carries
-        {21, 0, 0, false, {4, 9}, 4, 0, 9, 1},           // SPRK too
-        {33, 0, 0, false, {4, 9}, 4, 0, 9, 1},           // no temperatures: compat mode on
-        {34, 0, 1, true, {4, 5, 9}, 4, 5, 9, 0},         // LAVA too, temperatures present
+        {20, 0, 0, false, {9}, 0, 0, 9, 1},       // only CLNE carries
+        {21, 0, 0, false, {4, 9}, 4, 0, 9, 1},    // SPRK too
+        {33, 0, 0, false, {4, 9}, 4, 0, 9, 1},    // no temperatures: compat mode on
+        {34, 0, 1, true, {4, 5, 9}, 4, 5, 9, 0},  // LAVA too, temperatures present
         {41, 1, 0, true, {4, 5, 9}, 4, 5, 9, 1},
-        {41, 2, 0, false, {4, 5, 9}, 4, 5, 9, 0},        // byte 3 = 2: compat untouched
+        {41, 2, 0, false, {4, 5, 9}, 4, 5, 9, 0},  // byte 3 = 2: compat untouched
         {41, 7, 1, false, {4, 5, 9}, 4, 5, 9, 1},
     };
     for (const Case& c : cases) {
@@ -103,7 +103,9 @@ TEST_F(SaveErrorsTest, ResultCodes) {
     std::vector<uint8_t> magic = good;
     magic[2] = 'c';
     const std::vector<uint8_t> vb = valid_body();
-    auto cut = [&](std::size_t n) { return with(CraftedHeader{}, std::vector<uint8_t>(vb.begin(), vb.begin() + n)); };
+    auto cut = [&](std::size_t n) {
+        return with(CraftedHeader{}, std::vector<uint8_t>(vb.begin(), vb.begin() + n));
+    };
 
     struct Case {
         const char* name;

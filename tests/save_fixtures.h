@@ -69,7 +69,8 @@ inline std::vector<uint8_t> header_bytes(const CraftedHeader& h, uint32_t length
 
 // A save with the given header around the bzip2 stream of `body`.
 inline std::vector<uint8_t> craft_save(const CraftedHeader& h, const std::vector<uint8_t>& body) {
-    uint32_t length = h.announced < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(h.announced);
+    uint32_t length =
+        h.announced < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(h.announced);
     std::vector<uint8_t> save = header_bytes(h, length);
     std::vector<uint8_t> stream = bzip2_compress(body);
     save.insert(save.end(), stream.begin(), stream.end());

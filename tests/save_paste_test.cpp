@@ -40,7 +40,8 @@ struct Body {
 
 // Fills the tail for n particles: velocities (k, 255 - k), life k, temperature k + 20,
 // the given carried bytes and the sign section.
-void particle_sections(Body& b, int n, const std::vector<uint8_t>& carried, const std::vector<uint8_t>& signs) {
+void particle_sections(Body& b, int n, const std::vector<uint8_t>& carried,
+                       const std::vector<uint8_t>& signs) {
     for (int k = 0; k < n; ++k) {
         b.tail.push_back(static_cast<uint8_t>(k));
         b.tail.push_back(static_cast<uint8_t>(255 - k));
@@ -53,16 +54,15 @@ void particle_sections(Body& b, int n, const std::vector<uint8_t>& carried, cons
 
 TEST_F(SavePasteTest, PlacementAtTheEdges) {
     struct Case {
-        int x, y;        // paste offset in pixels
-        int bw, bh;      // save size in cells
-        int cx, cy;      // expected cell origin
+        int x, y;    // paste offset in pixels
+        int bw, bh;  // save size in cells
+        int cx, cy;  // expected cell origin
     } cases[] = {
-        {40, 20, 2, 2, 10, 5},      // inside: offset rounded down to cells
-        {43, 23, 2, 2, 10, 5},
-        {600, 0, 10, 1, 143, 0},    // sticks out right: ends at the right edge
-        {0, 380, 1, 5, 0, 91},      // sticks out below: ends at the bottom
-        {-20, -9, 3, 3, 0, 0},      // negative offsets start at 0
-        {-3, 500, 153, 96, 0, 0},   // a whole-world save always lands at 0, 0
+        {40, 20, 2, 2, 10, 5},                              // inside: offset rounded down to cells
+        {43, 23, 2, 2, 10, 5},    {600, 0, 10, 1, 143, 0},  // sticks out right: ends at the right edge
+        {0, 380, 1, 5, 0, 91},                              // sticks out below: ends at the bottom
+        {-20, -9, 3, 3, 0, 0},                              // negative offsets start at 0
+        {-3, 500, 153, 96, 0, 0},                           // a whole-world save always lands at 0, 0
     };
     for (const Case& c : cases) {
         world_reset();
@@ -208,15 +208,19 @@ TEST_F(SavePasteTest, SignsBeyondSixteenAreDroppedAndOffWorldAnchorsToo) {
     particle_sections(b, 0, {}, {});
     b.tail.push_back(5);
     auto add_sign = [&](int dx, int dy, const std::string& text) {
-        std::vector<uint8_t> r = {static_cast<uint8_t>(dx), static_cast<uint8_t>(dx >> 8), static_cast<uint8_t>(dy),
-                                  static_cast<uint8_t>(dy >> 8), 0, static_cast<uint8_t>(text.size())};
+        std::vector<uint8_t> r = {static_cast<uint8_t>(dx),
+                                  static_cast<uint8_t>(dx >> 8),
+                                  static_cast<uint8_t>(dy),
+                                  static_cast<uint8_t>(dy >> 8),
+                                  0,
+                                  static_cast<uint8_t>(text.size())};
         r.insert(r.end(), text.begin(), text.end());
         b.tail.insert(b.tail.end(), r.begin(), r.end());
     };
-    add_sign(60000, 0, "far away");       // anchor off the world: dropped
+    add_sign(60000, 0, "far away");         // anchor off the world: dropped
     add_sign(1, 1, std::string(255, 'x'));  // the longest text
     add_sign(2, 2, "b");
-    add_sign(3, 3, "c");                  // no slot left
+    add_sign(3, 3, "c");  // no slot left
     add_sign(0, 0, "d");
     std::vector<uint8_t> save = b.save();
     ASSERT_EQ(save_decode(save.data(), save.size(), 0, 40, 40), SAVE_OK);

@@ -13,7 +13,9 @@ protected:
     void SetUp() override { world_reset(); }
 };
 
-uint32_t at(const SavePreview& p, int x, int y) { return p.pixels[static_cast<std::size_t>(y) * p.width + x]; }
+uint32_t at(const SavePreview& p, int x, int y) {
+    return p.pixels[static_cast<std::size_t>(y) * p.width + x];
+}
 
 TEST_F(SavePreviewTest, WallPatterns) {
     // One cell per wall code 1..9 in a row; the patterns as 4 rows of 4 pixels.
@@ -22,14 +24,10 @@ TEST_F(SavePreviewTest, WallPatterns) {
         const char* rows[4];  // '#' painted in `colour`, '+' in 0xC0C0C0, '.' black
         uint32_t colour;
     } cases[] = {
-        {1, {"####", "####", "####", "####"}, 0x808080},
-        {2, {"#.#.", "....", ".#.#", "...."}, 0x808080},
-        {3, {"#.#.", "....", "#.#.", "...."}, 0xC0C0C0},
-        {4, {"#.#.", "....", ".#.#", "...."}, 0x8080FF},
-        {5, {"....", "....", "....", "...."}, 0},
-        {6, {"#.#.", "....", ".#.#", "...."}, 0xFF8080},
-        {7, {"####", "#.#.", "####", "#.#."}, 0x808080},
-        {8, {"+#+#", "####", "+#+#", "####"}, 0x808080},
+        {1, {"####", "####", "####", "####"}, 0x808080}, {2, {"#.#.", "....", ".#.#", "...."}, 0x808080},
+        {3, {"#.#.", "....", "#.#.", "...."}, 0xC0C0C0}, {4, {"#.#.", "....", ".#.#", "...."}, 0x8080FF},
+        {5, {"....", "....", "....", "...."}, 0},        {6, {"#.#.", "....", ".#.#", "...."}, 0xFF8080},
+        {7, {"####", "#.#.", "####", "#.#."}, 0x808080}, {8, {"+#+#", "####", "+#+#", "####"}, 0x808080},
         {9, {"....", "....", "....", "...."}, 0},
     };
     for (const Case& c : cases) wall_map[0][c.code - 1] = static_cast<uint8_t>(c.code);
@@ -42,7 +40,8 @@ TEST_F(SavePreviewTest, WallPatterns) {
             for (int k = 0; k < 4; ++k) {
                 char m = c.rows[r][k];
                 uint32_t want = m == '#' ? c.colour : m == '+' ? 0xC0C0C0 : 0;
-                EXPECT_EQ(at(p, (c.code - 1) * 4 + k, r), want) << "code " << c.code << " row " << r << " col " << k;
+                EXPECT_EQ(at(p, (c.code - 1) * 4 + k, r), want)
+                    << "code " << c.code << " row " << r << " col " << k;
             }
 }
 
@@ -61,7 +60,8 @@ TEST_F(SavePreviewTest, ParticlesInElementColoursOverWalls) {
 
 TEST_F(SavePreviewTest, StickFigureOutlineAndClipping) {
     put_particle(0, STKM, 10, 10);
-    put_particle(1, STKM, 0, 0);  // its figure sticks out of the picture
+    put_particle(1, STKM, 0, 0);    // its figure sticks out of the picture
+    put_particle(2, STKM, 19, 23);  // and this one's legs below it
     stickman_present = 0;
     std::vector<uint8_t> save = save_encode(0, 0, 20, 24);
     SavePreview p = save_preview(save.data(), save.size());
@@ -77,6 +77,7 @@ TEST_F(SavePreviewTest, StickFigureOutlineAndClipping) {
     EXPECT_EQ(at(p, 11, 11), 0u);
     EXPECT_EQ(at(p, 2, 0), 0xFFE0B2u);
     EXPECT_EQ(at(p, 0, 2), 0xFFE0B2u);
+    EXPECT_EQ(at(p, 17, 21), 0xFFE0B2u);
 }
 
 TEST_F(SavePreviewTest, PictureHasTheSavesOwnSize) {

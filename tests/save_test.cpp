@@ -1,5 +1,7 @@
 // Round trips through the save format: what a save keeps of the world and how it
 // rounds it, the header, and bzip2 compatibility of the body in both directions.
+#include "store/save.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 
 #include "save_fixtures.h"
 #include "sim/elements.h"
-#include "store/save.h"
 #include "store/save_file.h"
 
 namespace {
@@ -160,8 +161,8 @@ TEST_F(SaveTest, QuantisationTable) {
         int velocity_byte;
         int fan_byte;
     } cases[] = {
-        {0.0f, 127, 127}, {1.0f, 143, 191}, {-1.0f, 111, 63}, {100.0f, 255, 255}, {-100.0f, 0, 0},
-        {NAN, 0, 0},
+        {0.0f, 127, 127},   {1.0f, 143, 191}, {-1.0f, 111, 63},
+        {100.0f, 255, 255}, {-100.0f, 0, 0},  {NAN, 0, 0},
     };
     for (const Case& c : cases) {
         world_reset();
@@ -170,7 +171,7 @@ TEST_F(SaveTest, QuantisationTable) {
         fan_vx[0][0] = c.v;
         std::vector<uint8_t> body = body_of(save_encode(0, 0, 4, 4));
         ASSERT_GE(body.size(), 20u);
-        EXPECT_EQ(body[1], c.fan_byte) << c.v;          // fan x after the one wall byte
+        EXPECT_EQ(body[1], c.fan_byte) << c.v;            // fan x after the one wall byte
         EXPECT_EQ(body[3 + 16], c.velocity_byte) << c.v;  // vx after the types
     }
 }

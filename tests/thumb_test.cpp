@@ -1,12 +1,13 @@
 // Thumbnails: what thumb_encode records, the block averages of thumb_render with
 // their wall weight and rounding, the drawn size, and refusals.
+#include "store/thumb.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "save_fixtures.h"
 #include "sim/elements.h"
-#include "store/thumb.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ uint32_t rgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 
 
 TEST_F(ThumbTest, RawBytesRecordElementsAndWalls) {
     put_particle(0, WATR, 5, 7);
-    put_particle(1, DUST, 5, 7);  // the later index wins
+    put_particle(1, DUST, 5, 7);   // the later index wins
     put_particle(2, OIL, 700, 7);  // off the world
     wall_map[10][20] = WALL_FAN;
     std::vector<uint8_t> raw = thumb_encode(false);
@@ -98,11 +99,13 @@ TEST_F(ThumbTest, MixedBlockWeighsWallsTwice) {
 }
 
 TEST_F(ThumbTest, SizeAtScaleSixCoversTheWorld) {
-    for (int i = 0; i < MAX_PARTICLES; ++i) put_particle(i, DUST, static_cast<float>(i % SIM_W), static_cast<float>(i / SIM_W));
+    for (int i = 0; i < MAX_PARTICLES; ++i)
+        put_particle(i, DUST, static_cast<float>(i % SIM_W), static_cast<float>(i / SIM_W));
     std::vector<uint8_t> packed = thumb_encode(true);
     ASSERT_EQ(thumb_render(packed.data(), packed.size(), true, target, 3, 2, 6), THUMB_OK);
     const uint32_t dust = elements[DUST].colour;
-    uint32_t drawn = rgb(((dust >> 16) & 0xFF) * 36 * 7 >> 8, ((dust >> 8) & 0xFF) * 36 * 7 >> 8, (dust & 0xFF) * 36 * 7 >> 8);
+    uint32_t drawn = rgb(((dust >> 16) & 0xFF) * 36 * 7 >> 8, ((dust >> 8) & 0xFF) * 36 * 7 >> 8,
+                         (dust & 0xFF) * 36 * 7 >> 8);
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 110; ++x) {
             bool inside = x >= 3 && x < 3 + 102 && y >= 2 && y < 2 + 64;

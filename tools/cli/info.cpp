@@ -13,7 +13,8 @@ int cmd_info(const Args& args) {
     if (args.size() != 1 || args[0].starts_with("-")) return usage_error("usage: tevrin-cli info SAVE");
     const std::string& path = args[0];
     std::vector<uint8_t> bytes;
-    if (!read_file_bytes(path.c_str(), bytes)) return store_input_error(path, save_result_text(SAVE_UNREADABLE_FILE));
+    if (!read_file_bytes(path.c_str(), bytes))
+        return store_input_error(path, save_result_text(SAVE_UNREADABLE_FILE));
     SaveInfo info;
     int result = save_inspect(bytes.data(), bytes.size(), info);
     if (result != SAVE_OK) return store_input_error(path, save_result_text(result));

@@ -1,6 +1,8 @@
 // tevrin-cli thumb (SAVE | THUMB) --scale S OUT.ppm: draws the thumbnail of a save
 // (as thumb_encode would build it from the world the save loads into) or of a
 // compressed thumbnail file, and writes it as a binary PPM.
+#include "store/thumb.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "sim/world.h"
 #include "store/save.h"
 #include "store/save_file.h"
-#include "store/thumb.h"
 #include "tools/cli/commands.h"
 
 namespace {
@@ -18,10 +19,14 @@ constexpr const char* USAGE = "usage: tevrin-cli thumb (SAVE | THUMB) [--scale S
 
 const char* thumb_result_text(int result) {
     switch (result) {
-        case THUMB_DAMAGED: return "damaged or unreadable thumbnail";
-        case THUMB_TOO_NEW: return "the thumbnail needs a newer version";
-        case THUMB_WRONG_GRID: return "the thumbnail has another cell size or grid";
-        default: return "unknown result";
+        case THUMB_DAMAGED:
+            return "damaged or unreadable thumbnail";
+        case THUMB_TOO_NEW:
+            return "the thumbnail needs a newer version";
+        case THUMB_WRONG_GRID:
+            return "the thumbnail has another cell size or grid";
+        default:
+            return "unknown result";
     }
 }
 
@@ -59,7 +64,8 @@ int cmd_thumb(const Args& args) {
     const std::string& out = paths[1];
 
     std::vector<uint8_t> bytes;
-    if (!read_file_bytes(in.c_str(), bytes)) return store_input_error(in, save_result_text(SAVE_UNREADABLE_FILE));
+    if (!read_file_bytes(in.c_str(), bytes))
+        return store_input_error(in, save_result_text(SAVE_UNREADABLE_FILE));
     static uint32_t picture[SCREEN_W * SCREEN_H];
     int result;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), THUMB_MAGIC, 4) == 0) {
