@@ -57,7 +57,7 @@ void index_particles(std::vector<int32_t>& free_slots) {
 
 // Leaves the particle map and free list as the frame step would build them (forward
 // scan, blocking walls marked), so that creation works before the next frame step.
-void rebuild_particle_map() {
+void sync_particle_map() {
     std::memset(particle_map, 0, sizeof particle_map);
     int head = -1;
     for (int i = 0; i < MAX_PARTICLES; ++i) {
@@ -281,6 +281,6 @@ int save_decode(const uint8_t* data, std::size_t length, int replace, int x, int
         std::memset(wall_map, 0, sizeof wall_map);
         stickman_present = 0;
     }
-    rebuild_particle_map();
+    sync_particle_map();
     return result;
 }
