@@ -46,9 +46,9 @@ test: deps-test build build-asan fuzz-build
 	@echo "== fuzzing: $(strip $(FUZZ_TEST_SECONDS)) s per target =="
 	@tools/run-fuzz.sh $(FUZZ_DIR) $(strip $(FUZZ_TEST_SECONDS))
 	@echo "== tests: release build =="
-	@cd $(RELEASE_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	@cd $(RELEASE_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
 	@echo "== tests: address and undefined-behaviour sanitizer build =="
-	@cd $(ASAN_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	@cd $(ASAN_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
 
 clean:
 	rm -rf build
