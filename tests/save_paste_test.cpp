@@ -5,6 +5,7 @@
 
 #include "save_fixtures.h"
 #include "sim/elements.h"
+#include "sim/particles.h"
 #include "store/save.h"
 
 namespace {
@@ -251,6 +252,14 @@ TEST_F(SavePasteTest, ParticleMapAndFreeListAreConsistentAfterwards) {
         ++free_count;
     }
     EXPECT_EQ(free_count, MAX_PARTICLES - 3);
+    // Creation works at once, before any frame step.
+    EXPECT_EQ(create_particle(-1, 0, 0, DUST), -1);  // taken by the paste
+    EXPECT_EQ(create_particle(-1, 5, 2, DUST), -1);  // under the solid wall
+    int made = create_particle(-1, 50, 50, DUST);
+    EXPECT_GT(made, 1);
+    EXPECT_NE(made, 5);
+    EXPECT_EQ(particles[0].type, WATR);
+    EXPECT_EQ(particles[1].type, OIL);
 }
 
 }  // namespace
