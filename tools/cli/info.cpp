@@ -56,6 +56,7 @@ int cmd_info(const Args& args) {
     for (const SaveSignInfo& s : info.sign_list)
         signs.push_back({{"x", s.x}, {"y", s.y}, {"justify", s.justify}, {"text", cp1251_to_utf8(s.text)}});
     out["signs"] = signs;
-    std::printf("%s\n", out.dump(2).c_str());
+    // Replace rather than throw on a file name that is not UTF-8.
+    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
     return 0;
 }
