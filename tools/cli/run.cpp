@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gfx/ppm.h"
+#include "store/save.h"
+#include "store/save_file.h"
 #include "sim/air.h"
 #include "sim/elements.h"
 #include "sim/glow.h"
@@ -30,6 +33,8 @@ struct RunSettings {
     int mode = -1;               // display mode; -1: the scene's, else the default
     std::string out_scene_path;  // "" none, "-" standard output
     std::string ppm_path;        // "" none
+    std::string save_path;       // save to open before the scene; "" none
+    std::string out_save_path;   // write the whole world as a save; "" none
 };
 
 bool set_frames(RunSettings& s, const char* v, std::string& e) {
@@ -69,6 +74,10 @@ const Option<RunSettings> RUN_OPTIONS[] = {
      [](RunSettings& s, const char* v, std::string& e) { return set_path(s.out_scene_path, v, true, e); }},
     {"--ppm", "OUT.ppm", "write the world area of the last frame as a binary PPM",
      [](RunSettings& s, const char* v, std::string& e) { return set_path(s.ppm_path, v, false, e); }},
+    {"--save", "IN", "open this save first (replacing the world), then apply the scene",
+     [](RunSettings& s, const char* v, std::string& e) { return set_path(s.save_path, v, false, e); }},
+    {"--out-save", "OUT", "write the whole world as a save at the end",
+     [](RunSettings& s, const char* v, std::string& e) { return set_path(s.out_save_path, v, false, e); }},
 };
 
 uint32_t framebuffer[SCREEN_W * SCREEN_H];  // the offscreen drawing target
@@ -83,9 +92,18 @@ int write_outputs(const RunSettings& s) {
     std::string error;
     bool to_stdout = s.out_scene_path == "-";
     std::string text = s.out_scene_path.empty() ? std::string() : scene_json(s.frames);
-    PendingFile scene_file, ppm_file;
+    PendingFile scene_file, ppm_file, save_file;
     bool ok = true;
-    if (!s.out_scene_path.empty() && !to_stdout)
+    if (!s.out_save_path.empty()) {
+        std::vector<uint8_t> bytes = save_encode(0, 0, SIM_W, SIM_H);
+        ok = !bytes.empty() && pending_create(save_file, s.out_save_path, error);
+        if (bytes.empty()) error = "cannot encode the world as a save";
+        if (ok && !write_file_bytes(save_file.temp_path.c_str(), bytes)) {
+            error = "cannot write '" + s.out_save_path + "'";
+            ok = false;
+        }
+    }
+    if (ok && !s.out_scene_path.empty() && !to_stdout)
         ok = pending_create(scene_file, s.out_scene_path, error) &&
              pending_write_text(scene_file, text, error);
     if (ok && !s.ppm_path.empty()) {
@@ -97,9 +115,11 @@ int write_outputs(const RunSettings& s) {
     }
     if (ok && !scene_file.temp_path.empty()) ok = pending_commit(scene_file, error);
     if (ok && !ppm_file.temp_path.empty()) ok = pending_commit(ppm_file, error);
+    if (ok && !save_file.temp_path.empty()) ok = pending_commit(save_file, error);
     if (!ok) {
         pending_discard(scene_file);
         pending_discard(ppm_file);
+        pending_discard(save_file);
         return failure(error);
     }
     if (to_stdout) {
@@ -132,8 +152,9 @@ int cmd_run(const Args& args) {
         case OPTIONS_OK:
             break;
     }
-    if (!s.out_scene_path.empty() && s.out_scene_path == s.ppm_path)
-        return usage_error("run: --out-scene and --ppm name the same file");
+    if ((!s.out_scene_path.empty() && (s.out_scene_path == s.ppm_path || s.out_scene_path == s.out_save_path)) ||
+        (!s.ppm_path.empty() && s.ppm_path == s.out_save_path))
+        return usage_error("run: two outputs name the same file");
 
     Json scene;
     if (!s.scene_path.empty()) {
@@ -142,6 +163,10 @@ int cmd_run(const Args& args) {
         if (!json_parse(text, scene, error)) return usage_error(s.scene_path + ": " + error);
     }
     runner_start(s.seed);
+    if (!s.save_path.empty()) {
+        int result = save_load_file(s.save_path.c_str());
+        if (result != SAVE_OK) return store_input_error(s.save_path, save_result_text(result));
+    }
     if (!s.scene_path.empty() && !scene_apply(scene, error)) return usage_error(s.scene_path + ": " + error);
     scene = Json();  // the document can be large; the world holds it all now
     if (s.mode >= 0) display_mode = s.mode;
