@@ -15,6 +15,7 @@ struct Command {
 // One row per command; --help lists them in this order.
 const Command COMMANDS[] = {
     {"elements", "elements                 print the element, phase, displacement, menu and wall-tool tables as JSON", cmd_elements},
+    {"specimen", "specimen OUT.ppm         draw every glyph, sample texts and the menu buttons into a picture", cmd_specimen},
 };
 
 void print_help() {
