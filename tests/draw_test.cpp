@@ -233,7 +233,9 @@ TEST_F(DrawTest, StreamFaceHasTheWave) {
     for (int i = 9; i <= 26; ++i) EXPECT_EQ(fb.at(BX + i, BY + 8 + wave[i - 9]), 0xFFFFFFu) << i;
     for (int i = 1; i <= 26; ++i) EXPECT_EQ(fb.at(BX + i, BY + 1), 0xA0A0A0u);
     for (int j = 1; j <= 14; ++j)  // the wave ends on the ring, at row 8
-        if (j != 8) EXPECT_EQ(fb.at(BX + 26, BY + j), 0xA0A0A0u);
+        if (j != 8) {
+            EXPECT_EQ(fb.at(BX + 26, BY + j), 0xA0A0A0u);
+        }
     EXPECT_EQ(fb.at(BX + 20, BY + 13), 0u);
 }
 
