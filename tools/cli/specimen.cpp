@@ -159,7 +159,8 @@ void icon(uint32_t* page, int x, int y, std::initializer_list<Layer> layers, con
     text(page, x - 4, y + 15, label, {GREY, GREY, 160});
 }
 
-// Page 4: the toolbar and dialog icons in their interface colours and frames.
+// Page 4: the toolbar and dialog icons in their interface colours and frames; the
+// toolbar itself is added at its own place by toolbar().
 void icon_page(uint32_t* page) {
     const Rgb W = {255, 255, 255}, K = {0, 0, 0};
     int x = 10, y = 10;
@@ -246,6 +247,52 @@ void icon_page(uint32_t* page) {
          {192, 192, 192});
 }
 
+// The toolbar and the section strip at their places on the screen, drawn as the
+// interface draws them: logged in, an own save open and voted up, paused, heat on,
+// fire display.
+void toolbar(uint32_t* page) {
+    const char* name = "Мой вулкан"_cp1251;
+    text(page, 4, 410, "\x81");
+    draw_rect(page, 1, 408, 16, 14, 255, 255, 255, 255);
+    text(page, 23, 410, "\x91");
+    draw_rect(page, 19, 408, 16, 14, 255, 255, 255, 255);
+    text(page, 40, 410, "\x82");
+    text(page, 58, 412, name);
+    draw_rect(page, 37, 408, 150, 14, 255, 255, 255, 255);
+    draw_dotted_vline(page, 55, 409, 12, 255, 255, 255, 255);
+    draw_rect(page, 189, 408, 14, 14, 255, 255, 255, 255);
+    draw_rect(page, 203, 408, 14, 14, 255, 255, 255, 255);
+    fill_rect(page, 189, 408, 14, 14, 0, 108, 10, 255);
+    draw_text(page, 192, 412, "\x0D", 0, 187, 18, 255);
+    draw_text(page, 205, 410, "\x0C", 187, 40, 0, 255);
+    text(page, 222, 409, "\x83");
+    draw_text_clipped(page, 240, 412, 154, "лава вулкан извержение огонь камень физика"_cp1251, 255, 255, 255, 255);
+    draw_rect(page, 219, 408, 246, 14, 255, 255, 255, 255);
+    text(page, 487, 410, "\x92");
+    draw_rect(page, 483, 408, 16, 14, 255, 255, 255, 255);
+    text(page, 504, 411, "\x84");
+    text(page, 522, 412, "Pyromaniac");
+    draw_rect(page, 501, 408, 91, 14, 255, 255, 255, 255);
+    fill_rect(page, 609, 407, 16, 16, 255, 255, 255, 255);
+    draw_text(page, 612, 410, "\x90", 0, 0, 0, 255);
+    fill_rect(page, 466, 407, 16, 16, 255, 255, 255, 255);
+    draw_text(page, 472, 411, "\xBE", 255, 0, 0, 255);
+    draw_text(page, 472, 411, "\xBD", 0, 0, 0, 255);
+    draw_text(page, 597, 411, "\x9B", 255, 0, 0, 255);
+    draw_text(page, 597, 411, "\x9C", 255, 255, 64, 255);
+    draw_rect(page, 594, 408, 14, 14, 255, 255, 255, 255);
+    draw_text(page, 581, 410, "\xC9", 232, 127, 35, 255);
+    draw_text(page, 581, 410, "\xC7\xC8", 255, 255, 255, 255);
+    for (int i = 0; i < MENU_SECTION_COUNT; ++i) {
+        draw_rect(page, 610, 264 + 16 * i, 14, 14, 255, 255, 255, 255);
+        const int v = i == 4 ? 0 : 255;
+        if (i == 4) fill_rect(page, 610, 264 + 16 * i, 14, 14, 255, 255, 255, 255);
+        draw_text(page, 613, 266 + 16 * i, menu_sections[i].icon, v, v, v, 255);
+    }
+    const char* desc = menu_sections[4].name;
+    text(page, 598 - text_width(desc), 375, desc);
+}
+
 }  // namespace
 
 int cmd_specimen(const Args& args) {
@@ -256,6 +303,7 @@ int cmd_specimen(const Args& args) {
     text_page(pixels.data() + page_size);
     interface_page(pixels.data() + 2 * page_size);
     icon_page(pixels.data() + 3 * page_size);
+    toolbar(pixels.data() + 3 * page_size);
     if (!write_ppm(args[0].c_str(), pixels.data(), SCREEN_W, SCREEN_H * PAGES, SCREEN_W)) {
         std::fprintf(stderr, "tevrin-cli: cannot write %s\n", args[0].c_str());
         return 1;
