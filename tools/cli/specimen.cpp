@@ -53,7 +53,14 @@ void text_page(uint32_t* page) {
     int y = 4;
     text(page, 4, y,
          "Тёмный фон: обычный текст, и \bbсиний, \bgсерый, \boоранжевый, \brкрасный, \bwбелый."_cp1251);
-    y += 14;
+    y += 12;
+    const char* const COLOUR_LINES[] = {"\bbСиний (b): Загрузка... Давление: 12.50"_cp1251,
+                                        "\bgСерый (g): Ctrl+Z отменить последнее действие."_cp1251,
+                                        "\boОранжевый (o): Новая версия - кликни сюда!"_cp1251,
+                                        "\brКрасный (r): Ошибка HTTP: 404 Не найдено"_cp1251,
+                                        "\bwБелый (w): Вы точно хотите выйти?"_cp1251};
+    for (const char* s : COLOUR_LINES) text(page, 4, y, s, {GREY, GREY, 160}), y += 12;
+    y += 2;
     for (const char* s : PANGRAMS) text(page, 4, y, s), y += 12;
     y += 4;
     const Rgb grounds[] = {{255, 255, 255}, {192, 192, 192}, {255, 216, 32}, {32, 64, 128}};
