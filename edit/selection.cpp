@@ -35,6 +35,12 @@ void act_on_selection() {
     }
 }
 
+// The rectangle stays as it was (only the next selection moves it).
+void end_selection() {
+    selection_state = SELECTION_NONE;
+    selection_purpose = SELECT_STAMP;
+}
+
 void wait_for_press(int mx, int my, int buttons_now) {
     selection_rect.x0 = std::clamp(mx / CELL_SIZE, 0, CELLS_X - 1);
     selection_rect.y0 = std::clamp(my / CELL_SIZE, 0, CELLS_Y - 1);
@@ -42,7 +48,7 @@ void wait_for_press(int mx, int my, int buttons_now) {
     if (buttons_now == MOUSE_LEFT) {
         selection_state = SELECTION_DRAGGING;
     } else if (buttons_now == MOUSE_RIGHT) {
-        selection_reset();
+        end_selection();
     }
 }
 
@@ -53,7 +59,7 @@ void drag(int mx, int my, int buttons_now) {
     r.h = std::clamp((my + 2) / CELL_SIZE - r.y0, 1, CELLS_Y - r.y0);
     if (buttons_now != 0) return;
     act_on_selection();
-    selection_reset();
+    end_selection();
 }
 
 }  // namespace
