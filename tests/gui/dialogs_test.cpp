@@ -262,7 +262,9 @@ TEST_F(DialogsTest, HeldPressWaitsForReleaseBeforeTheDialogShows) {
     hold_button(X + 200, Y + 50);
     script = {{}, {}, {release(X + 200, Y + 50)}, {key(SDLK_ESCAPE)}};
     before_pass = [this](size_t pass) {
-        if (pass <= 2) EXPECT_EQ(px(X, Y), BACKGROUND) << "drawn while waiting, pass " << pass;
+        if (pass <= 2) {
+            EXPECT_EQ(px(X, Y), BACKGROUND) << "drawn while waiting, pass " << pass;
+        }
     };
     EXPECT_EQ(confirm_dialog(fb.data(), "t", "x", "ok"), 0);
     EXPECT_EQ(pump_calls, 4u);
