@@ -23,6 +23,7 @@ namespace {
 
 using Stage = std::vector<SDL_Event>;
 
+bool script_armed = false;                // off: the wrapper only forwards (other tests)
 std::vector<Stage> script;                // events queued before pump call i
 std::function<void(size_t)> before_pass;  // optional check run before pump call i
 size_t pump_calls = 0;
@@ -34,6 +35,7 @@ void push(SDL_Event e) { SDL_PushEvent(&e); }
 
 extern "C" int __real__Z10event_pumpv();
 extern "C" int __wrap__Z10event_pumpv() {
+    if (!script_armed) return __real__Z10event_pumpv();
     size_t pass = pump_calls++;
     if (before_pass) before_pass(pass);
     if (pass < script.size()) {
@@ -99,9 +101,11 @@ protected:
         script.clear();
         before_pass = nullptr;
         pump_calls = 0;
+        script_armed = true;
         fb.assign(SCREEN_W * SCREEN_H, BACKGROUND);
     }
     void TearDown() override {
+        script_armed = false;
         script.clear();
         before_pass = nullptr;
         screen_scale = 1;
@@ -284,8 +288,8 @@ TEST_F(DialogsTest, ErrorAndInfoDismissedByClickOnTheirButton) {
         EXPECT_EQ(pump_calls, 2u);
     }
     // Outside the button row a click does nothing.
+    SetUp();
     script = {{press(X + 120, Y + 30)}, {release(X + 120, Y + 30)}, {key(SDLK_ESCAPE)}};
-    pump_calls = 0;
     info_dialog(fb.data(), "t", "x");
     EXPECT_EQ(pump_calls, 3u);
 }
@@ -315,7 +319,7 @@ TEST_F(DialogsTest, WindowCloseDismissesErrorAndInfo) {
     script = {{quit_request()}};
     error_dialog(fb.data(), 1, "x");
     EXPECT_EQ(pump_calls, 1u);
-    pump_calls = 0;
+    SetUp();
     script = {{quit_request()}};
     info_dialog(fb.data(), "t", "x");
     EXPECT_EQ(pump_calls, 1u);
