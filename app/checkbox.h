@@ -6,8 +6,8 @@
 constexpr int CHECKBOX_TICK_GLYPH = 0xCF;
 
 struct CheckBox {
-    int32_t x;       // top-left corner, framebuffer pixels
-    int32_t y;
+    int32_t x;       // left edge, framebuffer pixels
+    int32_t y;       // top edge
     int32_t hover;   // the cursor is over it
     int32_t ticked;  // 0 or 1
 };

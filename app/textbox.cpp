@@ -13,9 +13,7 @@ namespace {
 
 // Length of the text, never past the end of its array even if the owner left it
 // unterminated.
-int text_length(const TextBox* box) {
-    return static_cast<int>(strnlen(box->text, TEXTBOX_CAPACITY - 1));
-}
+int text_length(const TextBox* box) { return static_cast<int>(strnlen(box->text, TEXTBOX_CAPACITY - 1)); }
 
 // The text as shown: the text itself, or one mask glyph per character.
 const char* shown_text(const TextBox* box, char (&scratch)[TEXTBOX_CAPACITY]) {

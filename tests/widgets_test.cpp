@@ -194,7 +194,7 @@ struct HitCase {
 TEST_F(WidgetsTest, FocusAreaEdges) {
     // The box spans x - left_margin .. x + width - 1 and y - 5 .. y + 10.
     const HitCase cases[] = {
-        {BX - 1, BY, 1},      {BX - 2, BY, 0},       {BX + 146, BY - 5, 1}, {BX + 146, BY - 6, 0},
+        {BX - 1, BY, 1},        {BX - 2, BY, 0},        {BX + 146, BY - 5, 1}, {BX + 146, BY - 6, 0},
         {BX + 146, BY + 10, 1}, {BX + 146, BY + 11, 0}, {BX + 158, BY, 0},
     };
     for (const HitCase& c : cases) {
@@ -246,7 +246,7 @@ TEST_F(WidgetsTest, MaskedBoxMeasuresTheMaskGlyphs) {
 
     key(&box, KEY_END);
     textbox_draw(fb.data(), &box);
-    EXPECT_EQ(px(BX + 17, BY), WHITE);               // x + 3 * 6 - 1
+    EXPECT_EQ(px(BX + 17, BY), WHITE);  // x + 3 * 6 - 1
     EXPECT_NE(px(BX + text_width("iii"), BY + 8), WHITE);
 
     // Typing is measured on the mask too: 6-pixel glyphs, whatever is typed.

@@ -6,6 +6,8 @@
 // whole press-hold-release sequence up front. Instead the binary is linked with
 // --wrap for event_pump: the wrapper queues the events of the script's next stage just
 // before each real pump, so stage i is exactly what pass i of the dialog sees.
+#include "app/dialogs.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include <functional>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
@@ -27,7 +28,7 @@ bool script_armed = false;                // off: the wrapper only forwards (oth
 std::vector<Stage> script;                // events queued before pump call i
 std::function<void(size_t)> before_pass;  // optional check run before pump call i
 size_t pump_calls = 0;
-constexpr size_t SPARE_PASSES = 50;       // then the test gives up and closes the window
+constexpr size_t SPARE_PASSES = 50;  // then the test gives up and closes the window
 
 void push(SDL_Event e) { SDL_PushEvent(&e); }
 
@@ -203,9 +204,8 @@ TEST_F(DialogsTest, ConfirmKeysWhateverTheCursor) {
         int mx, my;  // cursor, over one of the buttons
         int want;
     } cases[] = {
-        {SDLK_RETURN, X + 20, Y + 50, 1},  {SDLK_KP_ENTER, X + 20, Y + 50, 1},
-        {SDLK_RETURN, 10, 10, 1},          {SDLK_ESCAPE, X + 200, Y + 50, 0},
-        {SDLK_ESCAPE, 600, 400, 0},
+        {SDLK_RETURN, X + 20, Y + 50, 1},  {SDLK_KP_ENTER, X + 20, Y + 50, 1}, {SDLK_RETURN, 10, 10, 1},
+        {SDLK_ESCAPE, X + 200, Y + 50, 0}, {SDLK_ESCAPE, 600, 400, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sym << " at " << c.mx << "," << c.my);
@@ -243,7 +243,7 @@ TEST_F(DialogsTest, ClicksBesideTheButtonsDoNothing) {
         int mx, my;
         int end_key;
     } cases[] = {
-        {X - 1, Y + 50, SDLK_RETURN},   {X + 80, Y + 43, SDLK_RETURN}, {X + 80, Y + 61, SDLK_RETURN},
+        {X - 1, Y + 50, SDLK_RETURN},   {X + 80, Y + 43, SDLK_RETURN},  {X + 80, Y + 61, SDLK_RETURN},
         {X + 240, Y + 50, SDLK_ESCAPE}, {X + 200, Y + 43, SDLK_ESCAPE}, {X + 200, Y + 61, SDLK_ESCAPE},
     };
     for (const auto& c : cases) {
