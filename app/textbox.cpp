@@ -15,11 +15,14 @@ namespace {
 // unterminated.
 int text_length(const TextBox* box) { return static_cast<int>(strnlen(box->text, TEXTBOX_CAPACITY - 1)); }
 
-// The text as shown: the text itself, or one mask glyph per character.
+// The text as shown, copied into `scratch`: the text itself, or one mask glyph per
+// character. The copy is always terminated, so drawing never reads past the array.
 const char* shown_text(const TextBox* box, char (&scratch)[TEXTBOX_CAPACITY]) {
-    if (!box->masked) return box->text;
     int len = text_length(box);
-    memset(scratch, TEXTBOX_MASK_GLYPH, static_cast<size_t>(len));
+    if (box->masked)
+        memset(scratch, TEXTBOX_MASK_GLYPH, static_cast<size_t>(len));
+    else
+        memcpy(scratch, box->text, static_cast<size_t>(len));
     scratch[len] = 0;
     return scratch;
 }

@@ -166,6 +166,18 @@ TEST_F(WidgetsTest, TextNeverOverflowsItsArray) {
     EXPECT_EQ(box.text[255], 0);
 }
 
+TEST_F(WidgetsTest, UnterminatedTextIsReadWithinItsArray) {
+    // An owner that filled all 256 bytes: drawing and editing stay inside the array
+    // (the sanitizer build checks the reads) and the last byte becomes the terminator.
+    TextBox box = make_box("", 0, 100000);
+    memset(box.text, 'a', sizeof box.text);
+    box.cursor = 300;
+    textbox_draw(fb.data(), &box);
+    key(&box, KEY_END);
+    EXPECT_EQ(box.cursor, 255);
+    EXPECT_EQ(box.text[255], 0);
+}
+
 TEST_F(WidgetsTest, ClickOutsideTakesFocusAndShowsPlaceholder) {
     TextBox box = make_box("", 0);
     click(&box, BX + 50, BY + 11);  // one row below the box
