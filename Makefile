@@ -32,9 +32,9 @@ build-asan: deps-test
 
 test: deps-test build build-asan
 	@echo "== tests: release build =="
-	@cd $(RELEASE_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	@cd $(RELEASE_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
 	@echo "== tests: address and undefined-behaviour sanitizer build =="
-	@cd $(ASAN_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	@cd $(ASAN_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
 
 clean:
 	rm -rf build

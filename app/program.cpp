@@ -1,4 +1,11 @@
-// Placeholder program.
+// The program: start-up, then the main loop until the window is closed.
 #include "app/program.h"
 
-int run_program(int, char**) { return 0; }
+#include "app/main_loop.h"
+#include "app/start_up.h"
+
+int run_program(int argc, char** argv) {
+    start_up(argc, argv);
+    main_loop();
+    return 0;
+}

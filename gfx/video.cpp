@@ -1,18 +1,56 @@
-// Placeholder video layer.
+// The window: opening it at the framebuffer's size times screen_scale, presenting the
+// framebuffer on its software surface, and the millisecond clock.
 #include "gfx/video.h"
 
-int last_key = 0;
-int last_unicode = 0;
-int wheel_steps = 0;
-int key_mods = 0;
-int zoom_key_held = 0;
-int zoom_key = 'z';
+#include <cstdio>
+#include <cstdlib>
 
-void video_open() {}
-void present(int, int, int, int, const uint32_t*, int) {}
-int event_pump() { return 1; }
-int mouse_state(int* x, int* y) {
-    *x = *y = 0;
-    return 0;
+#include "gfx/video_surface.h"
+#include "sim/world.h"
+
+namespace {
+
+SDL_Window* window = nullptr;
+int window_scale = 1;  // the scale the window was opened at
+
+void fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    std::exit(1);
 }
-uint32_t ticks_ms() { return 0; }
+
+}  // namespace
+
+SDL_Window* video_window() { return window; }
+
+void video_open() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("Initializing SDL");
+    static bool shutdown_registered = false;
+    if (!shutdown_registered) {
+        std::atexit(SDL_Quit);
+        shutdown_registered = true;
+    }
+
+    video_close();
+    window_scale = screen_scale == 2 ? 2 : 1;
+    window = SDL_CreateWindow("Tevrin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              SCREEN_W * window_scale, SCREEN_H * window_scale, 0);
+    if (!window || !SDL_GetWindowSurface(window)) fail("Creating window");
+
+    SDL_StartTextInput();  // typed characters arrive as text events beside the key presses
+    input_reset();
+}
+
+void video_close() {
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+}
+
+void present(int x, int y, int w, int h, const uint32_t* pixels, int stride) {
+    if (!window) return;
+    // Asked for each frame: the library makes a new surface if the old one was dropped.
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    if (copy_to_surface(surface, x, y, w, h, pixels, stride, window_scale)) SDL_UpdateWindowSurface(window);
+}
+
+uint32_t ticks_ms() { return SDL_GetTicks(); }

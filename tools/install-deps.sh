@@ -5,7 +5,7 @@
 set -eu
 
 RUN_PACKAGES="g++ make cmake ninja-build pkg-config libsdl2-dev libbz2-dev nlohmann-json3-dev"
-TEST_PACKAGES="$RUN_PACKAGES libgtest-dev googletest libbenchmark-dev bzip2 xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev"
+TEST_PACKAGES="$RUN_PACKAGES libgtest-dev googletest libbenchmark-dev bzip2 xvfb xdotool x11-apps libx11-dev netpbm clang libclang-rt-14-dev"
 
 case "${1:-run}" in
   run) wanted=$RUN_PACKAGES ;;

@@ -1,0 +1,14 @@
+// The main loop: one pass per displayed frame, with no frame-rate limit, until a quit
+// request.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/world.h"
+
+// The one drawing target: 626 x 424 pixels 0x00RRGGBB, row stride 626. The world is in
+// the top-left 612 x 384, the menu strip right of it, the toolbar in rows 384..423.
+extern uint32_t framebuffer[SCREEN_W * SCREEN_H];
+
+// Runs passes until the event pump reports a quit request.
+void main_loop();

@@ -1,0 +1,37 @@
+// Start-up, in its fixed order: framebuffer, menu sections, particles and their free
+// list, persistent image and signs, command line, the air and glow kernels, and last
+// the window (a video failure ends the program there with status 1).
+#include "app/start_up.h"
+
+#include <cstring>
+
+#include "app/command_line.h"
+#include "app/main_loop.h"
+#include "gfx/video.h"
+#include "sim/air.h"
+#include "sim/elements.h"
+#include "sim/glow.h"
+#include "sim/world.h"
+
+void start_up(int argc, const char* const* argv) {
+    std::memset(framebuffer, 0, sizeof framebuffer);
+    count_menu_sections();
+
+    // Empty particle slots, all of them on the free list.
+    std::memset(particles, 0, sizeof particles);
+    std::memset(undo_particles, 0, sizeof undo_particles);
+    chain_free_list();
+
+    std::memset(persist_buffer, 0, sizeof persist_buffer);
+    std::memset(sign_table, 0, sizeof sign_table);
+
+    // The preferences file is read just before the command line, so that the command
+    // line overrides it, and written back just after.
+    read_command_line(argc, argv);
+
+    air_init_kernel();
+    init_glow_kernel();
+    // The stamp index is read here, before the window opens.
+    video_open();
+    // The network layer and the version check start here, once the window is open.
+}

@@ -1,0 +1,86 @@
+// The whole program on the dummy video driver: start-up with a command line, then the
+// main loop until a quit request.
+#include "app/program.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "gfx/video.h"
+#include "gfx/video_surface.h"
+#include "sim/world.h"
+
+namespace {
+
+struct StartCase {
+    std::vector<std::string> args;
+    int width, height;
+    int hud;
+};
+
+// Runs in an empty temporary working directory, where the program keeps its files.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char here[PATH_MAX];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        old_dir_ = here;
+        char dir[] = "/tmp/tevrin-program-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        ASSERT_EQ(chdir(dir), 0);
+    }
+    void TearDown() override {
+        video_close();
+        ASSERT_EQ(chdir(old_dir_.c_str()), 0);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string old_dir_, dir_;
+};
+
+TEST_F(ProgramTest, StartsWithTheCommandLineAndEndsWithStatus0OnQuit) {
+    const StartCase cases[] = {
+        {{"scale:2"}, 1252, 848, 1},
+        {{"scale:1"}, 626, 424, 1},
+        {{"scale:"}, 626, 424, 1},
+        {{"scale:2", "nohud", "scale:3"}, 626, 424, 0},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        world_reset();
+        show_hud = 1;
+        free_head = 17;  // start-up chains the free list anew
+        particles[MAX_PARTICLES - 1].life = 5;
+
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&quit), 1);
+
+        std::vector<char*> argv{const_cast<char*>("tevrin")};
+        for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        EXPECT_EQ(run_program(static_cast<int>(argv.size()) - 1, argv.data()), 0);
+
+        ASSERT_NE(video_window(), nullptr);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(video_window(), &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_EQ(show_hud, c.hud);
+        EXPECT_EQ(free_head, 0);
+        EXPECT_EQ(particles[MAX_PARTICLES - 1].life, -1);
+        EXPECT_STREQ(SDL_GetWindowTitle(video_window()), "Tevrin");
+        EXPECT_FALSE(SDL_GetWindowFlags(video_window()) & SDL_WINDOW_RESIZABLE);
+        video_close();
+    }
+}
+
+}  // namespace
