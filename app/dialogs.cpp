@@ -40,7 +40,10 @@ int read_mouse(int* mx, int* my) {
 }
 
 // Pumps until no mouse button is held. Returns 1 if a window-close request arrived
-// meanwhile (it has been consumed; the dialog counts as dismissed).
+// meanwhile (it has been consumed; the dialog counts as dismissed). The buttons are read
+// before pumping, so with no button held nothing is taken off the queue here: a key
+// queued before the dialog opened reaches its loop, and one queued after the key that
+// closed it is left for the caller.
 int wait_for_release() {
     int mx = 0, my = 0;
     while (read_mouse(&mx, &my)) {
