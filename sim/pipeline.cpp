@@ -1,4 +1,77 @@
-// Placeholder particle pass.
+// The per-particle pass: every live particle runs the same fixed sequence of steps, in
+// slot order, and is drawn last. Later steps see what earlier ones changed, in this
+// particle and in its neighbours; lower slots are already updated when a higher one
+// looks at them.
 #include "sim/pipeline.h"
 
-void step_particles(uint32_t*, int, int) {}
+#include "sim/burning.h"
+#include "sim/electricity.h"
+#include "sim/elements.h"
+#include "sim/heat.h"
+#include "sim/motion.h"
+#include "sim/particle_draw.h"
+#include "sim/pipeline_steps.h"
+#include "sim/reactions.h"
+#include "sim/step_context.h"
+#include "sim/stickman.h"
+#include "sim/world.h"
+
+namespace {
+
+// Steps 3 to 20 of one particle. Returns false when its step ended without drawing
+// (removed, or its type became 0).
+bool update_particle(StepContext& c) {
+    life_countdown(c);  // 3
+    if (c.removed) return false;
+    remove_spark_on_spark(c);  // 4
+    if (c.removed) return false;
+    remove_in_forbidden_place(c);  // 5
+    if (c.removed) return false;
+    air_coupling(c);      // 6
+    velocity_update(c);   // 7
+    advance_position(c);  // 8
+    mixed_and_open(c);    // 9
+    pressure_changes(c);  // 10
+    electrode_arc(c);     // 11
+    if (c.removed) return false;
+    if (!compat_mode) heat_step(c);  // 12
+    semiconductor_cooling(c);        // 13
+    conductors_and_walls(c);         // 14
+    if (c.removed) return false;
+    element_behaviour(c);  // 15
+    if (c.removed) return false;
+    neighbour_pass(c);  // 16
+    if (c.removed) return false;
+    if (step_particle(c).type == 0) return false;  // 17: consumed or vanished
+    if (c.t == STKM) stickman_update(c);           // 18
+    if (c.removed) return false;
+    late_reactions(c);  // 19
+    if (c.removed) return false;
+    pixel_move(c);  // 20
+    return !c.removed && step_particle(c).type != 0;
+}
+
+void step_one(uint32_t* fb, int i) {
+    Particle& p = particles[i];
+    StepContext c{};
+    c.fb = fb;
+    c.i = i;
+    c.start_x = p.x;  // 1
+    c.start_y = p.y;
+    c.t = p.type;
+    c.pt = p.temperature;
+    if (!paused && !update_particle(c)) return;  // 2: paused particles are only drawn
+    draw_particle(fb, i);                        // 21
+}
+
+}  // namespace
+
+void step_particles(uint32_t* fb, int first, int step) {
+    // The program passes (0, 1). Other values visit every step-th slot from `first`;
+    // slots past the end of the array are skipped rather than read.
+    if (first < 0 || step < 1) return;
+    for (int i = first; i < MAX_PARTICLES + first && i < MAX_PARTICLES; i += step) {
+        if (particles[i].type == 0) continue;
+        step_one(fb, i);
+    }
+}

@@ -1,9 +1,10 @@
+#include "sim/elements.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "sim/elements.h"
 #include "sim/phase_rules.h"
 
 namespace {

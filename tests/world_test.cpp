@@ -1,7 +1,8 @@
+#include "sim/world.h"
+
 #include <gtest/gtest.h>
 
 #include "sim/rng.h"
-#include "sim/world.h"
 
 namespace {
 

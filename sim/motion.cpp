@@ -1,0 +1,225 @@
+// The advance of the float position and the pixel move with its collision fallbacks:
+// class 0 bounces (mirror in x, then in y), classes 1 and 2 slide one pixel aside, and
+// falling liquids spread sideways along their own surface and down their own column.
+#include "sim/motion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/elements.h"
+#include "sim/movement_rules.h"
+#include "sim/rng.h"
+
+namespace {
+
+constexpr float SAMPLE_DISTANCE = 2.0f;
+
+// A sample of the advance is blocked by anything in the map and by any wall but none
+// and the streamline marker.
+bool sample_blocked(int px, int py) {
+    if (!in_world(px, py)) return true;
+    return particle_map[py][px] != 0 || !wall_is_open(px / CELL_SIZE, py / CELL_SIZE);
+}
+
+// The pixel (px, py) continues the liquid's surface: it holds the liquid's own element
+// (by the map's type byte) in an open cell.
+bool holds_own_liquid(int px, int py, int t) {
+    return pmap_type(particle_map[py][px]) == t && wall_is_open(px / CELL_SIZE, py / CELL_SIZE);
+}
+
+enum class Try { moved, refused, gone };
+
+// One try of the movement rule from (sx, sy) to (nx, ny). `gone` when the mover was
+// destroyed (VOID, BHOL): its step ends.
+Try try_move(int i, int sx, int sy, int nx, int ny) {
+    if (attempt_move(i, sx, sy, nx, ny)) return Try::moved;
+    return particles[i].type == 0 ? Try::gone : Try::refused;
+}
+
+inline void damp(Particle& p, float bounce) {
+    p.vx *= bounce;
+    p.vy *= bounce;
+}
+
+// Class 0: set blocked, then try the target mirrored across the start pixel in x, then
+// in y; else stay with both velocities damped.
+void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
+    float bounce = elements[c.t].bounce;
+    p.flags |= FLAG_BLOCKED;
+    nx = std::clamp(nx, c.x - 2, c.x + 2);
+    ny = std::clamp(ny, c.y - 2, c.y + 2);
+    if (c.t == NEUT && R(1000) < 100) {
+        remove_current(c);
+        return;
+    }
+    Try a = try_move(c.i, c.x, c.y, 2 * c.x - nx, ny);
+    if (a == Try::moved) {
+        p.x = static_cast<float>(2 * c.x - nx);
+        p.y = c.ay;
+        p.vx *= bounce;
+        return;
+    }
+    if (a == Try::gone) return;
+    a = try_move(c.i, c.x, c.y, nx, 2 * c.y - ny);
+    if (a == Try::moved) {
+        p.x = c.ax;
+        p.y = static_cast<float>(2 * c.y - ny);
+        p.vy *= bounce;
+        return;
+    }
+    if (a == Try::gone) return;
+    damp(p, bounce);
+}
+
+// The liquid spread of a falling liquid that could not move: sideways along its own
+// surface, then down its own column.
+void liquid_spread(StepContext& c, Particle& p, int ny, int r, bool was_blocked) {
+    int range = (was_blocked && !c.mixed) ? 10 : 50;
+    bool moved = false;
+    int px = c.x, py = c.y;
+    for (int j = c.x + r; j >= 0 && j < SIM_W && c.x - range <= j && j < c.x + range; j += r) {
+        Try a = try_move(c.i, c.x, c.y, j, ny);
+        if (a == Try::moved) {
+            p.x += static_cast<float>(j - c.x);
+            p.y += static_cast<float>(ny - c.y);
+            px = j;
+            py = ny;
+            moved = true;
+            break;
+        }
+        if (a == Try::gone) return;
+        a = try_move(c.i, c.x, c.y, j, c.y);
+        if (a == Try::moved) {
+            p.x += static_cast<float>(j - c.x);
+            px = j;
+            moved = true;
+            break;
+        }
+        if (a == Try::gone) return;
+        if (!holds_own_liquid(j, c.y, c.t)) break;
+    }
+
+    bool success = moved;
+    if (moved) {
+        int s = p.vy > 0.0f ? 1 : -1;
+        for (int j = py + s; j >= 0 && j < SIM_H && py - range <= j && j < py + range; j += s) {
+            Try a = try_move(c.i, px, py, px, j);
+            if (a == Try::moved) {
+                p.y += static_cast<float>(j - py);
+                break;
+            }
+            if (a == Try::gone) return;
+            if (!holds_own_liquid(px, j, c.t)) {
+                success = false;
+                break;
+            }
+        }
+    }
+
+    damp(p, elements[c.t].bounce);
+    if (!success) p.flags |= FLAG_BLOCKED;
+}
+
+// One alternative pixel of the slide: tried only when it applies; on success the float
+// position becomes (new_x, new_y).
+struct Alternative {
+    bool applies;
+    int tx, ty;
+    float new_x, new_y;
+};
+
+// Tries the alternatives in order; the first success damps both velocities and ends
+// the list. Returns refused when none applied or all were refused.
+template <int N>
+Try try_alternatives(const StepContext& c, Particle& p, const Alternative (&alts)[N]) {
+    for (const Alternative& alt : alts) {
+        if (!alt.applies) continue;
+        Try a = try_move(c.i, c.x, c.y, alt.tx, alt.ty);
+        if (a == Try::moved) {
+            p.x = alt.new_x;
+            p.y = alt.new_y;
+            damp(p, elements[c.t].bounce);
+        }
+        if (a != Try::refused) return a;
+    }
+    return Try::refused;
+}
+
+// Classes 1 and 2: straight along each axis, then one pixel aside either way (the side
+// drawn at random), then, for a falling liquid, the spread.
+void slide_move(StepContext& c, Particle& p, int nx, int ny, bool was_blocked) {
+    const float sx = p.x, sy = p.y;  // the start position
+    const bool moves_x = nx != c.x, moves_y = ny != c.y;
+    const Alternative straight[] = {
+        {moves_x, nx, c.y, c.ax, sy},
+        {moves_y, c.x, ny, sx, c.ay},
+    };
+    if (try_alternatives(c, p, straight) != Try::refused) return;
+    const int r = random_sign();
+    const float fr = static_cast<float>(r);
+    const Alternative aside[] = {
+        {moves_y, c.x + r, ny, sx + fr, c.ay},
+        {moves_y, c.x - r, ny, sx - fr, c.ay},
+        {moves_x, nx, c.y + r, c.ax, sy + fr},
+        {moves_x, nx, c.y - r, c.ax, sy - fr},
+    };
+    if (try_alternatives(c, p, aside) != Try::refused) return;
+
+    if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
+        liquid_spread(c, p, ny, r, was_blocked);
+        return;
+    }
+    p.flags |= FLAG_BLOCKED;
+    damp(p, elements[c.t].bounce);
+}
+
+}  // namespace
+
+void advance_position(StepContext& c) {
+    Particle& p = step_particle(c);
+    float m = std::max(std::fabs(p.vx), std::fabs(p.vy));
+    if (m >= SAMPLE_DISTANCE) {
+        float dx = SAMPLE_DISTANCE * p.vx / m;
+        float dy = SAMPLE_DISTANCE * p.vy / m;
+        float probe_x = p.x, probe_y = p.y;
+        for (;;) {
+            m -= SAMPLE_DISTANCE;
+            if (m <= 0.0f) break;
+            probe_x += dx;
+            probe_y += dy;
+            if (sample_blocked(to_pixel(probe_x), to_pixel(probe_y))) {
+                // Stops at the first blocked sample, inside the obstacle; the pixel move
+                // decides what happens there.
+                p.x = probe_x;
+                p.y = probe_y;
+                c.ax = p.x;
+                c.ay = p.y;
+                return;
+            }
+        }
+    }
+    p.x += p.vx;
+    p.y += p.vy;
+    c.ax = p.x;
+    c.ay = p.y;
+}
+
+void pixel_move(StepContext& c) {
+    Particle& p = step_particle(c);
+    int nx = to_pixel(p.x), ny = to_pixel(p.y);
+    if (in_world_border(nx, ny)) {
+        remove_current(c);
+        return;
+    }
+    bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
+    p.flags &= ~FLAG_BLOCKED;
+    if (attempt_move(c.i, c.x, c.y, nx, ny)) return;
+
+    p.x = c.start_x;
+    p.y = c.start_y;
+    if (p.type == 0) return;
+    if (elements[c.t].movement == 0)
+        bounce_move(c, p, nx, ny);
+    else
+        slide_move(c, p, nx, ny, was_blocked);
+}

@@ -1,0 +1,198 @@
+// The generic steps of the per-particle pass: life countdown, forbidden places, air
+// coupling, velocity, the neighbourhood flags and the pressure-driven changes.
+#include "sim/pipeline_steps.h"
+
+#include <cmath>
+
+#include "sim/elements.h"
+#include "sim/particles.h"
+#include "sim/rng.h"
+
+namespace {
+
+// Elements that use life for their own purposes and are never counted down.
+constexpr bool keeps_life(int t) { return is_one_of(t, {ACID, WOOD, NBLE, SWCH, STKM}); }
+
+// Elements that use life as a timer: counted down, but not removed when it runs out.
+constexpr bool outlives_life(int t) {
+    return is_one_of(
+        t, {METL, WATR, RBDM, LRBD, SLTW, BRMT, PSCN, NSCN, NTCT, PTCT, BMTL, SPRK, LAVA, ETRD, LCRY});
+}
+
+// Conductors that keep their temperature when a spark on them ends.
+constexpr bool keeps_heat_after_spark(int k) {
+    return is_one_of(k, {METL, BMTL, BRMT, LRBD, RBDM, BTRY, NBLE});
+}
+
+void end_spark(StepContext& c, Particle& p) {
+    int k = p.carried_type;
+    if (!keeps_heat_after_spark(k)) p.temperature = 22.0f;
+    if (k == 0) k = METL;
+    p.type = k;
+    c.t = k;
+    p.life = k == WATR ? 64 : k == SLTW ? 54 : 4;
+}
+
+// Whether the wall of the particle's cell removes element t.
+bool wall_removes(uint8_t wall, uint8_t charge, int t) {
+    switch (wall) {
+        case WALL_SOLID:
+        case WALL_CONDUCTIVE:
+        case WALL_AIR:
+        case WALL_ABSORB:
+            return true;
+        case WALL_LIQUID:
+            return elements[t].movement != 2;
+        case WALL_GRANULAR:
+            return elements[t].movement != 1;
+        case WALL_DETECTOR:
+            return t == METL || t == SPRK;
+        case WALL_ELECTRONIC:
+            return charge == 0;
+        default:
+            return false;
+    }
+}
+
+// Moves pressure p toward 3.5 by the share `drive` (GAS and NBLE).
+inline void pull_toward(float& p, float drive) { p += drive * (3.5f - p); }
+
+// Uniform kick in -1..+1 from one raw draw.
+inline float jitter_unit() { return static_cast<float>(rand15()) / 16383.5f - 1.0f; }
+
+}  // namespace
+
+void life_countdown(StepContext& c) {
+    Particle& p = step_particle(c);
+    if (p.life == 0 || keeps_life(c.t)) return;
+    if (!(c.t == LCRY && p.life == 10)) --p.life;
+    if (p.life > 0) return;
+    if (!outlives_life(c.t)) {
+        remove_current(c);
+        return;
+    }
+    if (c.t == SPRK) end_spark(c, p);
+}
+
+void remove_spark_on_spark(StepContext& c) {
+    if (c.t == SPRK && step_particle(c).carried_type == SPRK) remove_current(c);
+}
+
+void remove_in_forbidden_place(StepContext& c) {
+    c.x = to_pixel(c.start_x);
+    c.y = to_pixel(c.start_y);
+    if (!in_world(c.x, c.y)) {
+        remove_current(c);
+        return;
+    }
+    c.cx = c.x / CELL_SIZE;
+    c.cy = c.y / CELL_SIZE;
+    if (c.t != STKM && wall_removes(wall_map[c.cy][c.cx], wall_charge[c.cy][c.cx], c.t)) remove_current(c);
+}
+
+void air_coupling(StepContext& c) {
+    Particle& p = step_particle(c);
+    const ElementType& e = elements[c.t];
+    float& avx = air_vx[c.cy][c.cx];
+    float& avy = air_vy[c.cy][c.cx];
+    avx *= e.air_keep;
+    avy *= e.air_keep;
+    avx += e.air_push * p.vx;
+    avy += e.air_push * p.vy;
+
+    // Pressure source over the particle's cell and the cells below, right and below-right.
+    bool below = c.y + CELL_SIZE < SIM_H;
+    bool right = c.x + CELL_SIZE < SIM_W;
+    float drive = e.pressure_drive;
+    if (c.t == GAS || c.t == NBLE) {
+        // Only the two left cells stop at 3.5; the right ones are pulled toward it from
+        // either side.
+        float& own = air_pressure[c.cy][c.cx];
+        if (own < 3.5f) pull_toward(own, drive);
+        if (below && air_pressure[c.cy + 1][c.cx] < 3.5f) pull_toward(air_pressure[c.cy + 1][c.cx], drive);
+        if (right) pull_toward(air_pressure[c.cy][c.cx + 1], drive);
+        if (right && below) pull_toward(air_pressure[c.cy + 1][c.cx + 1], drive);
+    } else {
+        air_pressure[c.cy][c.cx] += drive;
+        if (below) air_pressure[c.cy + 1][c.cx] += drive;
+        if (right) air_pressure[c.cy][c.cx + 1] += drive;
+        if (right && below) air_pressure[c.cy + 1][c.cx + 1] += drive;
+    }
+
+    // Pressure-sensitive explosives catch fire.
+    if ((e.explosiveness & 2) && step_pressure(c) > 2.5f) {
+        p.life = 180 + R(80);
+        p.type = FIRE;
+        c.t = FIRE;
+        p.temperature = 422.0f;
+        step_pressure(c) += 0.25f;
+    }
+}
+
+void velocity_update(StepContext& c) {
+    Particle& p = step_particle(c);
+    const ElementType& e = elements[c.t];
+    p.vx *= e.velocity_keep;
+    p.vy *= e.velocity_keep;
+    if (c.t == GOO && p.life == 0) {
+        // Resting goo ignores the air and gravity until pressure tears it loose; from
+        // then on it counts down and vanishes.
+        if (step_pressure(c) > 1.0f) {
+            p.vx += 0.1f * air_vx[c.cy][c.cx];
+            p.vy += 0.1f * air_vy[c.cy][c.cx];
+            p.life = 300 + R(80);
+        }
+    } else {
+        p.vx += e.air_follow * air_vx[c.cy][c.cx];
+        p.vy += e.air_follow * air_vy[c.cy][c.cx] + e.gravity;
+    }
+    if (e.jitter != 0.0f) {
+        p.vx += e.jitter * jitter_unit();
+        p.vy += e.jitter * jitter_unit();
+    }
+}
+
+void mixed_and_open(StepContext& c) {
+    c.mixed = false;
+    c.open = false;
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            int px = c.x + dx, py = c.y + dy;
+            if (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H) continue;
+            if (!wall_is_open(px / CELL_SIZE, py / CELL_SIZE)) continue;
+            uint32_t v = particle_map[py][px];
+            if (v == 0) {
+                c.mixed = true;
+                c.open = true;
+            } else if (pmap_type(v) != c.t) {
+                c.mixed = true;
+            }
+        }
+    }
+}
+
+void pressure_changes(StepContext& c) {
+    Particle& p = step_particle(c);
+    auto become = [&](int type) {
+        p.type = type;
+        c.t = type;
+    };
+    if (compat_mode) {
+        if (c.t == WTRV && step_pressure(c) > 4.0f) become(DSTW);
+        if (c.t == GAS && step_pressure(c) > 4.0f) become(OIL);
+        if (c.t == OIL && step_pressure(c) < -4.0f) become(GAS);
+    }
+    if (c.t == BMTL && step_pressure(c) > 2.5f) become(BRMT);
+    if (c.t == GLAS) {
+        // Glass breaks on a sudden change of pressure; it still acts as glass for the
+        // rest of this step.
+        p.old_pressure = p.new_pressure;
+        p.new_pressure = step_pressure(c);
+        if (std::fabs(p.new_pressure - p.old_pressure) > 0.05f) p.type = BGLA;
+    }
+    if (c.t == ICE && step_pressure(c) > 0.8f) become(SNOW);
+    if (c.t == PLUT && R(100) == 0 && R(1000) < static_cast<int>(5.0f * step_pressure(c))) {
+        c.t = NEUT;
+        create_particle(c.i, c.x, c.y, NEUT);
+    }
+}

@@ -1,0 +1,34 @@
+// The generic steps of the per-particle pass that are the same for every element:
+// life countdown, removal in forbidden places, air coupling, velocity, the 3 x 3
+// neighbourhood flags and the pressure-driven changes. Called in this order by
+// step_particles; each may end the step by removing the particle (c.removed).
+#pragma once
+
+#include "sim/step_context.h"
+
+// Counts life down (not for ACID, WOOD, NBLE, SWCH, STKM; an LCRY at 10 holds), removes
+// a particle whose life ran out unless its element uses life as a timer, and ends a
+// spark: it turns back into its carried element with the conductor's rest time.
+void life_countdown(StepContext& c);
+
+// A SPRK that carries SPRK is removed.
+void remove_spark_on_spark(StepContext& c);
+
+// Sets the start pixel and its cell; removes the particle when the pixel is outside
+// the world or its cell's wall does not admit the element (never a STKM for walls).
+void remove_in_forbidden_place(StepContext& c);
+
+// Couples the particle with its cell's air: the air velocity is kept and pushed, the
+// pressure of the surrounding cells is driven, and NITR/C-4 ignite under pressure.
+void air_coupling(StepContext& c);
+
+// Damps the velocity, adds air drag and gravity (GOO only once released by pressure)
+// and the element's random jitter.
+void velocity_update(StepContext& c);
+
+// Sets c.mixed and c.open from the 3 x 3 block around the start pixel.
+void mixed_and_open(StepContext& c);
+
+// The changes of element driven by the cell pressure: the compatibility-mode
+// conversions, BMTL, GLAS, ICE, and PLUT decaying into NEUT.
+void pressure_changes(StepContext& c);
