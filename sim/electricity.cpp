@@ -128,14 +128,14 @@ void electrode_arc(StepContext& c) {
     if (c.t != SPRK || p.carried_type != ETRD || p.life != 1) return;
     const int j = nearest_particle(c.i, ETRD);
     if (j < 0) return;
-    Particle& far = particles[j];
-    paint_line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(far.x), static_cast<int>(far.y), 0,
+    Particle& partner = particles[j];
+    paint_line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(partner.x), static_cast<int>(partner.y), 0,
                PLSM);
     p.type = ETRD;
     c.t = ETRD;
     p.carried_type = 0;
     p.life = ELECTRODE_REST;
-    make_spark(far, ARC_FAR_END_LIFE, ETRD);
+    make_spark(partner, ARC_FAR_END_LIFE, ETRD);
 }
 
 void semiconductor_cooling(StepContext& c) {

@@ -3,10 +3,12 @@
 // without joining it.
 //
 // The fill is written as the recursive scan-line fill it is (charge the run, then look
-// up, then down), but its frames live on a fixed array instead of the call stack, and
-// it visits cells in exactly the order of the recursive version: the crossing-wire
-// rules look at the run that a frame charged, and a run can come out shorter when a
-// neighbouring row was reached first, so keeping the order keeps the result.
+// up, then down), but its frames live on a fixed array instead of the call stack; it
+// visits cells in the order of the recursive version. The order does not change the
+// result: a run always spans a whole segment of cells that could take charge when the
+// fill began (a cell charged earlier in the same fill would have taken its neighbour
+// into its own run), so the runs, and the crossing-wire rules that look at them, are
+// the same whichever way the fill reaches them.
 //
 // Stack bound: a frame is pushed only after it has charged its run, and a charged cell
 // (16) cannot be charged again in the same fill (a cell takes charge only below 8).
