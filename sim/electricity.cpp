@@ -34,8 +34,8 @@ constexpr ElementSet wall_sparked =
 // What the far end of an electrode arc passes current into.
 constexpr ElementSet electrode_output = element_set({METL, ETRD, BMTL, BRMT, LRBD, RBDM, PSCN, NSCN});
 
-constexpr int SPARK_LIFE = 4;           // a spark made by a spark, a wall or a battery
-constexpr int WATR_SPARK_LIFE = 6;      // sparks in water and salt water last longer
+constexpr int SPARK_LIFE = 4;       // a spark made by a spark, a wall or a battery
+constexpr int WATR_SPARK_LIFE = 6;  // sparks in water and salt water last longer
 constexpr int SLTW_SPARK_LIFE = 5;
 constexpr int ARC_FAR_END_LIFE = 9;     // the electrode at the far end of an arc
 constexpr int ARC_OUTPUT_LIFE = 5;      // ... passes current on at this life
@@ -129,8 +129,8 @@ void electrode_arc(StepContext& c) {
     const int j = nearest_particle(c.i, ETRD);
     if (j < 0) return;
     Particle& partner = particles[j];
-    paint_line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(partner.x), static_cast<int>(partner.y), 0,
-               PLSM);
+    paint_line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(partner.x),
+               static_cast<int>(partner.y), 0, PLSM);
     p.type = ETRD;
     c.t = ETRD;
     p.carried_type = 0;
@@ -167,7 +167,8 @@ void conductors_and_walls(StepContext& c) {
 void ntct_ptct_block(StepContext& c) {
     Particle& p = step_particle(c);
     each_neighbour<2>(c, [&](uint32_t v, int, int) {
-        if (pmap_type(v) == SPRK && particles[pmap_index(v)].carried_type == METL) p.temperature = METAL_SPARK_HEAT;
+        if (pmap_type(v) == SPRK && particles[pmap_index(v)].carried_type == METL)
+            p.temperature = METAL_SPARK_HEAT;
     });
 }
 
@@ -243,7 +244,8 @@ void spark_conduction(StepContext& c, int j, int dx, int dy) {
     if (idle && in_time && reach) {
         if (spark_conductor[rt] && !conduction_refused(k, rt, p.temperature)) {
             make_spark(n, SPARK_LIFE, rt);
-            if (!compat_mode && rt != RBDM && rt != LRBD && n.temperature + SPARK_HEATING < SPARK_HEATING_LIMIT)
+            if (!compat_mode && rt != RBDM && rt != LRBD &&
+                n.temperature + SPARK_HEATING < SPARK_HEATING_LIMIT)
                 n.temperature += SPARK_HEATING;
         } else if (rt == NTCT) {
             if (k == NSCN || k == NTCT || (k == PSCN && n.temperature > SEMICONDUCTOR_THRESHOLD))

@@ -14,10 +14,9 @@
 // (16) cannot be charged again in the same fill (a cell takes charge only below 8).
 // So the runs of the frames on the stack are disjoint and non-empty, and the stack
 // never holds more frames than the grid has cells.
-#include "sim/electricity.h"
-
 #include <cstdint>
 
+#include "sim/electricity.h"
 #include "sim/world.h"
 
 namespace {
@@ -136,7 +135,9 @@ bool is_conductive_wall(int cx, int cy) {
     }
 }
 
-bool can_take_charge(int cx, int cy) { return is_conductive_wall(cx, cy) && wall_charge[cy][cx] < TAKES_BELOW; }
+bool can_take_charge(int cx, int cy) {
+    return is_conductive_wall(cx, cy) && wall_charge[cy][cx] < TAKES_BELOW;
+}
 
 void charge_walls(int cx, int cy) {
     depth = 0;

@@ -107,9 +107,9 @@ TEST_F(ElectricityTest, SparkedConductorWarmsByTenBelowFourHundred) {
         bool compat;
     };
     const Case cases[] = {
-        {METL, 22, 32, false}, {METL, 389, 399, false}, {METL, 390, 390, false},
-        {RBDM, 22, 22, false}, {LRBD, 22, 22, false},   {METL, 22, 22, true},
-        {NTCT, 22, 22, false},  // the semiconductor rule does not heat
+        {METL, 22, 32, false}, {METL, 389, 399, false}, {METL, 390, 390, false}, {RBDM, 22, 22, false},
+        {LRBD, 22, 22, false}, {METL, 22, 22, true},    {NTCT, 22, 22, false},  // the semiconductor rule does
+                                                                                // not heat
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.target << " at " << k.before);
@@ -135,12 +135,13 @@ TEST_F(ElectricityTest, TimingOfAFreshSpark) {
         bool sparked;
     };
     const Case cases[] = {
-        {METL, 3, true, true}, {METL, 3, false, false}, {METL, 2, false, true}, {METL, 1, false, true},
-        {METL, 4, true, false}, {WATR, 3, true, false}, {WATR, 2, true, true},  {WATR, 2, false, false},
-        {WATR, 1, false, true},
+        {METL, 3, true, true},  {METL, 3, false, false}, {METL, 2, false, true},
+        {METL, 1, false, true}, {METL, 4, true, false},  {WATR, 3, true, false},
+        {WATR, 2, true, true},  {WATR, 2, false, false}, {WATR, 1, false, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.target << " life " << k.life << (k.lower ? " lower" : " higher"));
+        SCOPED_TRACE(testing::Message()
+                     << k.target << " life " << k.life << (k.lower ? " lower" : " higher"));
         world_reset();
         int n = -1;
         if (k.lower) n = place(k.target, 101, 100);
@@ -529,7 +530,7 @@ TEST_F(ElectricityTest, EdgePixelsOfTheWorldLookOutsideTheGridSafely) {
 TEST_F(ElectricityTest, SparkChargesTheConductiveWallItTouches) {
     wall(25, 26, WALL_CONDUCTIVE);
     wall(26, 26, WALL_CONDUCTIVE);
-    wall(28, 26, WALL_CONDUCTIVE);    // not connected
+    wall(28, 26, WALL_CONDUCTIVE);        // not connected
     int s = spark_at(101, 103, METL, 3);  // bottom edge of (25, 25): looks at (25, 26)
     StepContext c = context_for(s);
     conductors_and_walls(c);
@@ -573,10 +574,10 @@ TEST_F(ElectricityTest, ConductiveWallSet) {
         bool conductive;
     };
     const Case cases[] = {
-        {WALL_NONE, false},     {WALL_SOLID, false},      {WALL_ABSORB, false},    {WALL_LIQUID, true},
-        {WALL_FAN, false},      {WALL_STREAM, false},     {WALL_DETECTOR, true},   {WALL_ELECTRONIC, true},
-        {WALL_CONDUCTIVE, true}, {WALL_AIR, false},       {WALL_GRANULAR, false},  {WALL_CONDUCTOR, true},
-        {WALL_EHOLE, true},     {WALL_GAS, false},        {WALL_FILL_MARK, false},
+        {WALL_NONE, false},      {WALL_SOLID, false},  {WALL_ABSORB, false},    {WALL_LIQUID, true},
+        {WALL_FAN, false},       {WALL_STREAM, false}, {WALL_DETECTOR, true},   {WALL_ELECTRONIC, true},
+        {WALL_CONDUCTIVE, true}, {WALL_AIR, false},    {WALL_GRANULAR, false},  {WALL_CONDUCTOR, true},
+        {WALL_EHOLE, true},      {WALL_GAS, false},    {WALL_FILL_MARK, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.code));

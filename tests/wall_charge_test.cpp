@@ -31,9 +31,9 @@ void reference_fill(int cx, int cy) {
     } else if (cy > 0) {
         for (int x = x1; x <= x2; ++x) {
             if (!can_take_charge(x, cy - 1)) continue;
-            bool crossing = x > x1 && x < x2 && !ref_conductive(x - 1, cy - 1) && !ref_conductive(x + 1, cy - 1) &&
-                            !ref_conductive(x - 1, cy + 1) && !ref_conductive(x + 1, cy + 1) &&
-                            ref_conductive(x, cy + 1);
+            bool crossing = x > x1 && x < x2 && !ref_conductive(x - 1, cy - 1) &&
+                            !ref_conductive(x + 1, cy - 1) && !ref_conductive(x - 1, cy + 1) &&
+                            !ref_conductive(x + 1, cy + 1) && ref_conductive(x, cy + 1);
             if (!crossing) reference_fill(x, cy - 1);
         }
     }
@@ -44,9 +44,9 @@ void reference_fill(int cx, int cy) {
     } else if (cy < 95) {
         for (int x = x1; x <= x2; ++x) {
             if (!can_take_charge(x, cy + 1)) continue;
-            bool crossing = x > x1 && x < x2 && !ref_conductive(x - 1, cy + 1) && !ref_conductive(x + 1, cy + 1) &&
-                            !ref_conductive(x - 1, cy - 1) && !ref_conductive(x + 1, cy - 1) &&
-                            ref_conductive(x, cy - 1);
+            bool crossing = x > x1 && x < x2 && !ref_conductive(x - 1, cy + 1) &&
+                            !ref_conductive(x + 1, cy + 1) && !ref_conductive(x - 1, cy - 1) &&
+                            !ref_conductive(x + 1, cy - 1) && ref_conductive(x, cy - 1);
             if (!crossing) reference_fill(x, cy + 1);
         }
     }
@@ -73,13 +73,14 @@ int charged_in_column(int x, int y0, int y1) {
 
 TEST_F(WallChargeTest, WholeConnectedNetworkChargedAtOnce) {
     // An irregular network of several wall kinds, and a separate wall beside it.
-    const uint8_t kinds[] = {WALL_CONDUCTIVE, WALL_CONDUCTOR, WALL_LIQUID, WALL_ELECTRONIC, WALL_EHOLE, WALL_DETECTOR};
+    const uint8_t kinds[] = {WALL_CONDUCTIVE, WALL_CONDUCTOR, WALL_LIQUID,
+                             WALL_ELECTRONIC, WALL_EHOLE,     WALL_DETECTOR};
     for (int x = 10; x <= 30; ++x) wall_map[10][x] = kinds[x % 6];
     for (int y = 10; y <= 25; ++y) wall_map[y][30] = WALL_CONDUCTIVE;
     for (int x = 20; x <= 40; ++x) wall_map[25][x] = WALL_CONDUCTIVE;
     for (int x = 20; x <= 22; ++x)
         for (int y = 11; y <= 13; ++y) wall_map[y][x] = WALL_CONDUCTOR;  // a blob under the top bar
-    wall_map[10][32] = WALL_CONDUCTIVE;                                   // diagonal only: not connected
+    wall_map[10][32] = WALL_CONDUCTIVE;                                  // diagonal only: not connected
     wall_map[26][41] = WALL_CONDUCTIVE;
     charge_walls(10, 10);
     for (int y = 0; y < CELLS_Y; ++y)
