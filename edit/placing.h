@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-extern int placing;                        // 1 while an area follows the mouse
-extern std::vector<uint8_t> load_bytes;    // the save being placed; load_size is its size()
+extern int placing;                         // 1 while an area follows the mouse
+extern std::vector<uint8_t> load_bytes;     // the save being placed; load_size is its size()
 extern std::vector<uint32_t> load_preview;  // its picture, load_w x load_h, row-major
 extern int load_w, load_h;
 extern int place_x, place_y;  // corner of the placement in world pixels, set each step

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int STAMP_MAX = 120;             // entries in the library and the index
-constexpr int STAMP_NAME_LENGTH = 10;      // "%08x%02x": seconds and a per-second counter
-constexpr int STAMP_THUMB_W = 102;         // largest preview
+constexpr int STAMP_MAX = 120;         // entries in the library and the index
+constexpr int STAMP_NAME_LENGTH = 10;  // "%08x%02x": seconds and a per-second counter
+constexpr int STAMP_THUMB_W = 102;     // largest preview
 constexpr int STAMP_THUMB_H = 64;
 constexpr std::size_t STAMP_FILE_MAX = 4u << 20;  // larger files are not stamps
 
@@ -21,10 +21,10 @@ constexpr const char* STAMP_DIR = "stamps";
 constexpr const char* STAMP_INDEX_PATH = "stamps/stamps.def";
 
 struct StampEntry {
-    char name[STAMP_NAME_LENGTH + 1];  // empty for an unused entry
+    char name[STAMP_NAME_LENGTH + 1];               // empty for an unused entry
     uint32_t thumb[STAMP_THUMB_W * STAMP_THUMB_H];  // preview, thumb_w x thumb_h, row-major
-    int thumb_w, thumb_h;                          // 0 x 0: no preview
-    int deleted;                                   // set just before the entry is dropped
+    int thumb_w, thumb_h;                           // 0 x 0: no preview
+    int deleted;                                    // set just before the entry is dropped
 };
 
 extern StampEntry stamp_list[STAMP_MAX];  // index order, most recent first

@@ -1,5 +1,7 @@
 // Area selection, the clipboard and placing, driven the way the main loop drives them:
 // one step per pass with the cursor in world pixels and the button masks.
+#include "edit/selection.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +10,6 @@
 #include "edit/brush.h"
 #include "edit/clipboard.h"
 #include "edit/placing.h"
-#include "edit/selection.h"
 #include "framebuffer_fixture.h"
 #include "gfx/font.h"
 #include "sim/elements.h"

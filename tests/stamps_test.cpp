@@ -1,5 +1,7 @@
 // The stamp library on real files in a temporary working directory: names, the index
 // file, previews, storing, loading, deleting, and damaged or hostile index files.
+#include "store/stamps.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +15,6 @@
 #include "sim/world.h"
 #include "store/save.h"
 #include "store/save_file.h"
-#include "store/stamps.h"
 #include "working_dir.h"
 
 namespace {
@@ -245,7 +246,9 @@ TEST_F(StampsTest, DamagedOrHostileIndexFilesAreReadSafely) {
     } cases[] = {
         {"odd length: the partial record is ignored", a + b + "12345", {a, b}},
         {"a record starting with 0 ends the index", a + nul + "123456789" + b, {a}},
-        {"upper-case, non-hex and short names are skipped", "ABCDEF0123" + a + "zzzzzzzzzz" + b + "12345678 9", {a, b}},
+        {"upper-case, non-hex and short names are skipped",
+         "ABCDEF0123" + a + "zzzzzzzzzz" + b + "12345678 9",
+         {a, b}},
         {"paths are skipped", "../evil00." + a + "..\\evil00." + "/etc/pass" + "x" + b, {a, b}},
         {"a zero byte inside a name is skipped", "0123" + nul + "56789" + c, {c}},
         {"empty", "", {}},

@@ -19,7 +19,8 @@ public:
         ok_ = !old_dir_.empty() && !dir_.empty() && chdir(dir_.c_str()) == 0;
     }
     ~TemporaryWorkingDir() {
-        if (!old_dir_.empty() && chdir(old_dir_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_dir_;
+        if (!old_dir_.empty() && chdir(old_dir_.c_str()) != 0)
+            ADD_FAILURE() << "cannot return to " << old_dir_;
         std::error_code ignored;
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
     }
