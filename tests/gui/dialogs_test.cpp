@@ -2,8 +2,10 @@
 // the real event pump: exits by key and by click, the waits for the mouse release, the
 // window-close request, and the pixels of the frame, texts and buttons.
 //
-// A blocking dialog pumps the event queue dry on every pass; the events of each pass
-// come from a script (tests/gui/scripted_pump.h).
+// A blocking dialog pumps the event queue dry on every pass, so a test cannot queue a
+// whole press-hold-release sequence up front. Instead the events go through the
+// scripted pump (tests/gui/scripted_pump.h): stage i is exactly what pass i of the
+// dialog sees.
 #include "app/dialogs.h"
 
 #include <SDL.h>
@@ -18,8 +20,6 @@
 #include "gfx/video.h"
 #include "sim/world.h"
 #include "tests/gui/scripted_pump.h"
-
-using namespace pump_script;
 
 namespace {
 

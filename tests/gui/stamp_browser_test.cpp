@@ -23,8 +23,6 @@
 #include "tests/gui/scripted_pump.h"
 #include "tests/working_dir.h"
 
-using namespace pump_script;
-
 namespace {
 
 int64_t fake_now = 0x60000000;
@@ -95,16 +93,11 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         video_open();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        script.clear();
-        before_pass = nullptr;
-        pump_calls = 0;
-        script_armed = true;
+        arm_script({});
         fb.assign(SCREEN_W * SCREEN_H, 0x204060);
     }
     void TearDown() override {
-        script_armed = false;
-        script.clear();
-        before_pass = nullptr;
+        disarm_script();
         screen_scale = 1;
         stamp_library_reset();
     }
