@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "sim/display_mode.h"
+#include "sim/draw_shapes.h"
+#include "sim/frame_step.h"
 #include "sim/palettes.h"
 #include "sim/particles.h"
 #include "tests/scene.h"
@@ -359,6 +361,25 @@ TEST_F(ParticleDrawTest, PausedFrameDrawsEveryParticle) {
     EXPECT_EQ(pixel(51, 60), elements[WATR].colour);
     EXPECT_EQ(particles[a].x, 50.0f);
     EXPECT_EQ(particles[b].x, 51.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawShapesTest, BlendMatchesTheWorldPixelBlend) {
+    std::vector<uint32_t> a(SCREEN_W * SCREEN_H), b(SCREEN_W * SCREEN_H);
+    rng_seed(7);
+    for (int n = 0; n < 20000; ++n) {
+        const int x = R(SIM_W + 20) - 10, y = R(SIM_H + 20) - 10;
+        const uint32_t old = static_cast<uint32_t>(rand15()) << 9 ^ static_cast<uint32_t>(rand15());
+        const Rgb c = unpack_rgb(static_cast<uint32_t>(rand15()) << 9 ^ static_cast<uint32_t>(rand15()));
+        const int alpha = n % 3 == 0 ? 255 : R(256);
+        if (in_world(x, y)) a[y * SCREEN_W + x] = b[y * SCREEN_W + x] = old & 0xFFFFFF;
+        blend(a.data(), x, y, c, alpha);
+        blend_world_pixel(b.data(), x, y, c.r, c.g, c.b, alpha);
+    }
+    EXPECT_EQ(a, b);
 }
 
 }  // namespace
