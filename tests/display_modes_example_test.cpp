@@ -24,17 +24,20 @@ Colour ppm_colour(const std::string& ppm, int x, int y) {
 
 TEST(DisplayModesExample, EveryModeDrawsTheSceneItsOwnWay) {
     const std::string scene =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "display_modes.json").string();
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "display_modes.json")
+            .string();
     TempFolder dir;
     std::string pictures[7];
     for (int mode = 0; mode < 7; ++mode) {
         SCOPED_TRACE(mode);
         const std::string out = "mode" + std::to_string(mode) + ".ppm";
-        CliResult r = run_cli(dir, "run --scene '" + scene + "' --frames 8 --mode " + std::to_string(mode) + " --ppm " + out);
+        CliResult r = run_cli(
+            dir, "run --scene '" + scene + "' --frames 8 --mode " + std::to_string(mode) + " --ppm " + out);
         ASSERT_EQ(r.status, 0) << r.err;
         pictures[mode] = read_text(dir / out);
         ASSERT_EQ(pictures[mode].size(), PPM_HEADER + 612u * 384u * 3u);
-        for (int earlier = 0; earlier < mode; ++earlier) EXPECT_NE(pictures[mode], pictures[earlier]) << earlier;
+        for (int earlier = 0; earlier < mode; ++earlier)
+            EXPECT_NE(pictures[mode], pictures[earlier]) << earlier;
     }
     // The lava basin: a pale orange sprite in the plain modes, white-hot under its glow in
     // the fire mode, and the orange of about 1500 degrees in the heat mode.
