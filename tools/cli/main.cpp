@@ -18,6 +18,7 @@ const Command COMMANDS[] = {
     {"run", "run [OPTIONS]            simulate without a window from a scene; write the scene and a picture", cmd_run},
     {"info", "info SAVE                print a save's header, section sizes, particles per element and signs as JSON", cmd_info},
     {"thumb", "thumb (SAVE | THUMB) [--scale S] OUT.ppm\n                           draw the thumbnail of a save or of a compressed thumbnail file", cmd_thumb},
+    {"specimen", "specimen OUT.ppm         draw every glyph, sample texts and the menu buttons into a picture", cmd_specimen},
 };
 
 void print_help() {
