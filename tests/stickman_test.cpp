@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "gfx/font.h"
 #include "sim/particles.h"
 #include "sim/world_pass.h"
 #include "tests/scene.h"
@@ -358,10 +357,6 @@ int lit_in(const std::vector<uint32_t>& fb, int x0, int y0, int x1, int y1) {
 }
 
 TEST_F(StickmanTest, HealthLabelOnlyWithinTwoPixels) {
-    std::vector<uint32_t> probe(SCREEN_W * SCREEN_H, 0);
-    draw_text(probe.data(), 10, 10, "100", 255, 255, 255, 255);
-    if (lit_in(probe, 0, 0, 60, 30) == 0) GTEST_SKIP() << "the font draws no glyphs in this build";
-
     int i = figure(200, 200);
     struct Case {
         int dx, dy;
@@ -426,7 +421,6 @@ TEST_F(StickmanTest, LegsAreDrawnFromTheHip) {
     stickman[STICKMAN_FOOT_B + 1] = 203.0f;
     mouse_x = mouse_y = 0;
     draw_stickman(fb.data(), i, 200, 200, 0x2030D0, 0x00FF00);
-    if (pixel(195, 203) == 0) GTEST_SKIP() << "plot_line draws nothing in this build";
     EXPECT_EQ(pixel(200, 203), 0x00FF00u);  // the hip
     EXPECT_EQ(pixel(190, 208), 0x00FF00u);  // shin A
     EXPECT_EQ(pixel(611, 203), 0x00FF00u);  // leg B reaches the edge of the world
