@@ -49,7 +49,9 @@ constexpr bool lightning_conductor(int rt) {
 }
 
 // Elements lightning passes by without blasting the air.
-constexpr bool lightning_proof(int rt) { return is_one_of(rt, {CLNE, THDR, SPRK, DMND, FIRE, NEUT, PHOT, NONE}); }
+constexpr bool lightning_proof(int rt) {
+    return is_one_of(rt, {CLNE, THDR, SPRK, DMND, FIRE, NEUT, PHOT, NONE});
+}
 
 // Elements whose contact sets acid alight together with them.
 constexpr bool acid_ignites(int rt) { return is_one_of(rt, {C4, NITR, GUN, RBDM, LRBD}); }

@@ -25,7 +25,8 @@ struct Rgb {
     int r, g, b;
 };
 constexpr Rgb rgb_of(uint32_t c) {
-    return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+    return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+            static_cast<int>(c & 0xFF)};
 }
 
 bool inside_clip_box(double x, double y) {
@@ -67,8 +68,8 @@ void draw_leg(uint32_t* fb, double x1, double y1, double x2, double y2, Rgb c) {
         y1 = std::fmin(std::fmax(y1, CLIP_TOP), CLIP_BOTTOM);
         y2 = std::fmin(std::fmax(y2, CLIP_TOP), CLIP_BOTTOM);
     }
-    plot_line(fb, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2), c.r, c.g,
-              c.b, SCREEN_W, SCREEN_H);
+    plot_line(fb, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2), c.r,
+              c.g, c.b, SCREEN_W, SCREEN_H);
 }
 
 void put_pixel(uint32_t* fb, int x, int y, uint32_t colour) {

@@ -41,9 +41,9 @@ struct LightningCase {
 
 TEST_F(ReactionsTest, LightningSparksConductorsAndBlastsTheAirByOthers) {
     const LightningCase cases[] = {
-        {METL, NONE, SPRK, 0.0f},  {NBLE, NONE, SPRK, 0.0f},  {ETRD, NONE, SPRK, 0.0f},
+        {METL, NONE, SPRK, 0.0f},   {NBLE, NONE, SPRK, 0.0f},   {ETRD, NONE, SPRK, 0.0f},
         {STNE, NONE, STNE, 100.0f}, {WATR, NONE, WATR, 100.0f}, {DMND, THDR, DMND, 0.0f},
-        {CLNE, THDR, CLNE, 0.0f},  {FIRE, THDR, FIRE, 0.0f},  {NEUT, THDR, NEUT, 0.0f},
+        {CLNE, THDR, CLNE, 0.0f},   {FIRE, THDR, FIRE, 0.0f},   {NEUT, THDR, NEUT, 0.0f},
     };
     for (const LightningCase& k : cases) {
         world_reset();
@@ -328,10 +328,10 @@ struct CompatCase {
 // inside it the pair ends as listed.
 TEST_F(ReactionsTest, CompatibilityModeRules) {
     const CompatCase cases[] = {
-        {ICE, WATR, ice_snow_block, ICE, ICE},    {ICE, DSTW, ice_snow_block, ICE, ICE},
-        {WATR, FIRE, water_block, WTRV, FIRE},    {DSTW, LAVA, water_block, WTRV, LAVA},
-        {SLTW, LAVA, sltw_block, SALT, WTRV},     {SLTW, FIRE, sltw_block, SALT, WTRV},
-        {WTRV, WATR, wtrv_block, WATR, WATR},     {WTRV, SLTW, wtrv_block, WATR, WATR},
+        {ICE, WATR, ice_snow_block, ICE, ICE}, {ICE, DSTW, ice_snow_block, ICE, ICE},
+        {WATR, FIRE, water_block, WTRV, FIRE}, {DSTW, LAVA, water_block, WTRV, LAVA},
+        {SLTW, LAVA, sltw_block, SALT, WTRV},  {SLTW, FIRE, sltw_block, SALT, WTRV},
+        {WTRV, WATR, wtrv_block, WATR, WATR},  {WTRV, SLTW, wtrv_block, WATR, WATR},
     };
     for (int compat = 0; compat <= 1; ++compat) {
         for (const CompatCase& k : cases) {
@@ -339,12 +339,14 @@ TEST_F(ReactionsTest, CompatibilityModeRules) {
             compat_mode = compat;
             int self = place(k.self, 100, 100);
             int j = place(k.neighbour, 101, 99);
-            for (int n = 0; n < 20000 && particles[self].type == k.self && particles[j].type == k.neighbour; ++n)
+            for (int n = 0; n < 20000 && particles[self].type == k.self && particles[j].type == k.neighbour;
+                 ++n)
                 run_block(self, k.block);
             const char* name = elements[k.self].name;
             if (compat) {
                 EXPECT_EQ(particles[self].type, k.self_after) << name << " + " << elements[k.neighbour].name;
-                EXPECT_EQ(particles[j].type, k.neighbour_after) << name << " + " << elements[k.neighbour].name;
+                EXPECT_EQ(particles[j].type, k.neighbour_after)
+                    << name << " + " << elements[k.neighbour].name;
             } else {
                 EXPECT_EQ(particles[self].type, k.self) << name;
                 EXPECT_EQ(particles[j].type, k.neighbour) << name;

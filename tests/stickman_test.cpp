@@ -47,7 +47,8 @@ TEST_F(StickmanTest, BurstsIntoItsHeldElementUnderPressureOrWithoutHealth) {
         int life;
         bool bursts;
     };
-    for (const Case& k : {Case{4.5f, 100, true}, Case{4.49f, 100, false}, Case{0.0f, 0, true}, Case{0.0f, 1, false}}) {
+    for (const Case& k :
+         {Case{4.5f, 100, true}, Case{4.49f, 100, false}, Case{0.0f, 0, true}, Case{0.0f, 1, false}}) {
         world_reset();
         int i = figure(100, 100);
         particles[i].life = k.life;
@@ -248,8 +249,8 @@ TEST_F(StickmanTest, HotAcidAndPlutoniumUnderAFootHurt) {
         float temperature;
         int cost;
     };
-    for (const Case& k : {Case{ACID, 22.0f, 5}, Case{PLUT, 22.0f, 1}, Case{STNE, 50.0f, 2}, Case{STNE, -30.0f, 2},
-                          Case{STNE, 49.0f, 0}, Case{ACID, 80.0f, 7}}) {
+    for (const Case& k : {Case{ACID, 22.0f, 5}, Case{PLUT, 22.0f, 1}, Case{STNE, 50.0f, 2},
+                          Case{STNE, -30.0f, 2}, Case{STNE, 49.0f, 0}, Case{ACID, 80.0f, 7}}) {
         world_reset();
         int i = figure(100, 100);
         for (int x = 80; x <= 108; ++x)
@@ -338,7 +339,8 @@ TEST_F(StickmanTest, JumpLeavesTheFloor) {
         if (n == 30) stickman[STICKMAN_CONTROL] = 0;
         world_pass(fb.data());
         highest_body = std::min(highest_body, particles[i].y);
-        lower_foot = std::min(lower_foot, std::max(stickman[STICKMAN_FOOT_A + 1], stickman[STICKMAN_FOOT_B + 1]));
+        lower_foot =
+            std::min(lower_foot, std::max(stickman[STICKMAN_FOOT_A + 1], stickman[STICKMAN_FOOT_B + 1]));
     }
     EXPECT_LT(highest_body, body - 5.0f);
     EXPECT_LT(lower_foot, 316.0f);  // both feet off the floor (standing feet rest at 319..320)
@@ -362,8 +364,8 @@ TEST_F(StickmanTest, HealthLabelOnlyWithinTwoPixels) {
         int dx, dy;
         bool label;
     };
-    for (const Case& k : {Case{2, 2, true}, Case{-2, 0, true}, Case{0, -2, true}, Case{3, 0, false}, Case{0, -3, false},
-                          Case{-3, 3, false}}) {
+    for (const Case& k : {Case{2, 2, true}, Case{-2, 0, true}, Case{0, -2, true}, Case{3, 0, false},
+                          Case{0, -3, false}, Case{-3, 3, false}}) {
         std::fill(fb.begin(), fb.end(), 0u);
         mouse_x = 200 + k.dx;
         mouse_y = 200 + k.dy;
