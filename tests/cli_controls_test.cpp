@@ -105,6 +105,13 @@ TEST(CliControls, ListsAreChecked) {
     }
 }
 
+TEST(CliControls, HelpNamesTheOption) {
+    TempFolder dir;
+    CliResult r = run_cli(dir, "run --help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--controls"), std::string::npos);
+}
+
 TEST(CliControls, ParsedListKeepsItsOrder) {
     std::vector<ControlChange> list;
     std::string error;
