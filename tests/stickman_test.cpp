@@ -262,6 +262,21 @@ TEST_F(StickmanTest, HotAcidAndPlutoniumUnderAFootHurt) {
     }
 }
 
+TEST_F(StickmanTest, AFootInADetectorChargesItsWall) {
+    int i = figure(100, 100);
+    // Foot A rests near (97, 112): cells (23..24, 27..28) hold a detector line with a
+    // conductive wall joined to it.
+    for (int cx = 20; cx <= 26; ++cx) wall(cx, 28, WALL_DETECTOR);
+    wall(27, 28, WALL_CONDUCTOR);
+    wall(40, 28, WALL_CONDUCTOR);  // not connected
+    update(i);
+    int fx = to_pixel(stickman[STICKMAN_FOOT_A]), fy = to_pixel(stickman[STICKMAN_FOOT_A + 1]);
+    ASSERT_EQ(wall_map[fy / CELL_SIZE][fx / CELL_SIZE], WALL_DETECTOR) << fx << "," << fy;
+    EXPECT_EQ(wall_charge[28][20], 16);
+    EXPECT_EQ(wall_charge[28][27], 16);
+    EXPECT_EQ(wall_charge[28][40], 0);
+}
+
 TEST_F(StickmanTest, UpdateMarksTheFigurePresent) {
     int i = figure(100, 100);
     stickman_present = 0;
