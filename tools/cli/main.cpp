@@ -15,20 +15,20 @@ struct Command {
 // One row per command; --help lists them in this order.
 const Command COMMANDS[] = {
     {"elements", "elements                 print the element, phase, displacement, menu and wall-tool tables as JSON", cmd_elements},
+    {"run", "run [OPTIONS]            simulate without a window from a scene; write the scene and a picture", cmd_run},
+    {"info", "info SAVE                print a save's header, section sizes, particles per element and signs as JSON", cmd_info},
+    {"thumb", "thumb (SAVE | THUMB) [--scale S] OUT.ppm\n                           draw the thumbnail of a save or of a compressed thumbnail file", cmd_thumb},
+    {"specimen", "specimen OUT.ppm         draw every glyph, sample texts and the menu buttons into a picture", cmd_specimen},
 };
 
 void print_help() {
     std::printf("usage: tevrin-cli COMMAND [OPTIONS]\n\ncommands:\n");
     for (const Command& c : COMMANDS) std::printf("  %s\n", c.usage);
     std::printf("  --help                   show this list\n");
+    std::printf("\n'tevrin-cli COMMAND --help' lists the options of a command.\n");
 }
 
 }  // namespace
-
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "tevrin-cli: %s\n", message.c_str());
-    return 2;
-}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
