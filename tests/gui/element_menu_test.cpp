@@ -30,11 +30,12 @@ Point face_centre(int k) {
     return {x + 13, y + 7};
 }
 
-// Top-left pixel of the frame around the k-th item (one pixel outside the face).
+// Bottom-left pixel of the frame around the k-th item (the frame runs one pixel
+// outside the face; its top row lies under the description line).
 uint32_t frame_pixel(const uint32_t* fb, int k) {
     int x = 0, y = 0;
     menu_item_face(k, &x, &y);
-    return fb[(y - 2) * SCREEN_W + x - 2];
+    return fb[(y + 15) * SCREEN_W + x - 2];
 }
 
 // The description rows inside the world, left of the section buttons, hold exactly
