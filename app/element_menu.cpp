@@ -124,11 +124,11 @@ void draw_element_menu(uint32_t* buf, int section, int& sl, int& sr, int buttons
 }
 
 int section_under(int mouse_x, int mouse_y) {
-    const int s = screen_scale;
-    if (mouse_x < SECTION_X * s || mouse_x > (SECTION_X + SECTION_SIZE) * s) return -1;
+    const int x = mouse_x / screen_scale, y = mouse_y / screen_scale;
+    if (mouse_x < 0 || mouse_y < 0 || x < SECTION_X || x > SECTION_X + SECTION_SIZE) return -1;
     for (int i = 0; i < MENU_SECTION_COUNT; ++i) {
         const int top = SECTION_Y + SECTION_STEP * i;
-        if (mouse_y >= top * s && mouse_y <= (top + SECTION_SIZE) * s) return i;
+        if (y >= top && y <= top + SECTION_SIZE) return i;
     }
     return -1;
 }

@@ -87,6 +87,9 @@ void press_in_world(uint32_t* buf, int x, int y) {
         continue_stroke(buf, c, x, y);
         return;
     }
+    // A press on the menu strip right of the world (its section buttons) starts no
+    // stroke: it would take the undo snapshot and paint the world's edge column.
+    if (x >= SIM_W) return;
     const bool shift = (key_mods & KEY_MOD_SHIFT) != 0;
     const bool ctrl = (key_mods & KEY_MOD_CTRL) != 0;
     if (shift && !ctrl) {

@@ -584,6 +584,24 @@ TEST_F(CommandsTest, DragIntoTheToolbarEndsTheStrokeWithoutAClick) {
     EXPECT_EQ(particle_count(), 0) << "the line was dropped";
 }
 
+TEST_F(CommandsTest, APressOnTheSectionButtonsStartsNoStroke) {
+    paused = 1;
+    ASSERT_GE(create_particle(-1, 300, 200, METL), 0);
+    ui.sl = TOOL_WALL_SOLID;
+    ui.brush_radius = 8;
+    press(612, 300);
+    pass();
+    motion(617, 310);
+    pass();
+    release(617, 310);
+    pass();
+    EXPECT_EQ(wall_map[75][152], 0) << "the edge column";
+    EXPECT_EQ(wall_map[77][152], 0);
+    press_ctrl_z();  // the snapshot is still the empty one
+    pass();
+    EXPECT_EQ(particle_count(), 0);
+}
+
 std::vector<std::pair<int, int>> sign_calls;
 void record_sign_editor(uint32_t*, int x, int y) { sign_calls.emplace_back(x, y); }
 
