@@ -3,9 +3,9 @@
 // window-close request, and the pixels of the frame, texts and buttons.
 //
 // A blocking dialog pumps the event queue dry on every pass, so a test cannot queue a
-// whole press-hold-release sequence up front. Instead the binary is linked with
-// --wrap for event_pump: the wrapper queues the events of the script's next stage just
-// before each real pump, so stage i is exactly what pass i of the dialog sees.
+// whole press-hold-release sequence up front. Instead the events go through the
+// scripted pump (tests/gui/scripted_pump.h): stage i is exactly what pass i of the
+// dialog sees.
 #include "app/dialogs.h"
 
 #include <SDL.h>
@@ -19,38 +19,11 @@
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "sim/world.h"
+#include "tests/gui/scripted_pump.h"
 
 namespace {
-
-using Stage = std::vector<SDL_Event>;
-
-bool script_armed = false;                // off: the wrapper only forwards (other tests)
-std::vector<Stage> script;                // events queued before pump call i
-std::function<void(size_t)> before_pass;  // optional check run before pump call i
-size_t pump_calls = 0;
-constexpr size_t SPARE_PASSES = 50;  // then the test gives up and closes the window
 
 void push(SDL_Event e) { SDL_PushEvent(&e); }
-
-}  // namespace
-
-extern "C" int __real__Z10event_pumpv();
-extern "C" int __wrap__Z10event_pumpv() {
-    if (!script_armed) return __real__Z10event_pumpv();
-    size_t pass = pump_calls++;
-    if (before_pass) before_pass(pass);
-    if (pass < script.size()) {
-        for (const SDL_Event& e : script[pass]) push(e);
-    } else if (pass == script.size() + SPARE_PASSES) {
-        ADD_FAILURE() << "the dialog did not end; closing the window";
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        push(quit);
-    }
-    return __real__Z10event_pumpv();
-}
-
-namespace {
 
 constexpr int X = DIALOG_X;
 constexpr int Y = DIALOG_Y;
