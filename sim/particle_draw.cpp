@@ -18,8 +18,8 @@ namespace {
 constexpr uint32_t WHITE = 0xFFFFFF;
 
 uint32_t held_element_colour() {
-    const int held = static_cast<int>(stickman[2]);
-    return is_element_id(held) ? elements[held].colour : WHITE;
+    const int held = stickman_held_element();
+    return held != NONE ? elements[held].colour : WHITE;
 }
 
 }  // namespace

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "gfx/ppm.h"
-#include "store/save.h"
-#include "store/save_file.h"
 #include "sim/air.h"
 #include "sim/elements.h"
 #include "sim/glow.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 #include "sim/world_pass.h"
+#include "store/save.h"
+#include "store/save_file.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/controls.h"
 #include "tools/cli/json_in.h"
 #include "tools/cli/options.h"
 #include "tools/cli/output_files.h"
@@ -30,11 +31,12 @@ struct RunSettings {
     std::string scene_path;  // scene to start from; "" none, "-" standard input
     int frames = 1;          // passes to run
     uint64_t seed = RNG_DEFAULT_SEED;
-    int mode = -1;               // display mode; -1: the scene's, else the default
-    std::string out_scene_path;  // "" none, "-" standard output
-    std::string ppm_path;        // "" none
-    std::string save_path;       // save to open before the scene; "" none
-    std::string out_save_path;   // write the whole world as a save; "" none
+    int mode = -1;                        // display mode; -1: the scene's, else the default
+    std::string out_scene_path;           // "" none, "-" standard output
+    std::string ppm_path;                 // "" none
+    std::string save_path;                // save to open before the scene; "" none
+    std::string out_save_path;            // write the whole world as a save; "" none
+    std::vector<ControlChange> controls;  // stick-figure control words by frame, in order
 };
 
 bool set_frames(RunSettings& s, const char* v, std::string& e) {
@@ -62,6 +64,8 @@ bool set_path(std::string& path, const char* v, bool stream_ok, std::string& e) 
     return e.empty();
 }
 
+bool set_controls(RunSettings& s, const char* v, std::string& e) { return parse_controls(v, s.controls, e); }
+
 // One row per option; --help lists them in this order.
 const Option<RunSettings> RUN_OPTIONS[] = {
     {"--scene", "IN.json", "start from this scene (\"-\": standard input)",
@@ -78,6 +82,9 @@ const Option<RunSettings> RUN_OPTIONS[] = {
      [](RunSettings& s, const char* v, std::string& e) { return set_path(s.save_path, v, false, e); }},
     {"--out-save", "OUT", "write the whole world as a save at the end",
      [](RunSettings& s, const char* v, std::string& e) { return set_path(s.out_save_path, v, false, e); }},
+    {"--controls", "F:BITS,...",
+     "steer the stick figure: control word BITS (1 left, 2 right, 4 jump, 8 use) from frame F on",
+     set_controls},
 };
 
 uint32_t framebuffer[SCREEN_W * SCREEN_H];  // the offscreen drawing target
@@ -152,7 +159,8 @@ int cmd_run(const Args& args) {
         case OPTIONS_OK:
             break;
     }
-    if ((!s.out_scene_path.empty() && (s.out_scene_path == s.ppm_path || s.out_scene_path == s.out_save_path)) ||
+    if ((!s.out_scene_path.empty() &&
+         (s.out_scene_path == s.ppm_path || s.out_scene_path == s.out_save_path)) ||
         (!s.ppm_path.empty() && s.ppm_path == s.out_save_path))
         return usage_error("run: two outputs name the same file");
 
@@ -172,6 +180,11 @@ int cmd_run(const Args& args) {
     if (s.mode >= 0) display_mode = s.mode;
 
     std::memset(framebuffer, 0, sizeof framebuffer);
-    for (int frame = 0; frame < s.frames; ++frame) world_pass(framebuffer);
+    size_t next_control = 0;
+    for (int frame = 0; frame < s.frames; ++frame) {
+        if (next_control < s.controls.size() && s.controls[next_control].frame == frame)
+            apply_control(s.controls[next_control++].bits);
+        world_pass(framebuffer);
+    }
     return write_outputs(s);
 }
