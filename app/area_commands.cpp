@@ -79,8 +79,11 @@ int area_mouse_action(int mx, int my, int buttons_now, int buttons_before) {
 
 void draw_area_overlays(uint32_t* buf) {
     draw_placing_overlay(buf);
-    if (selection_state == SELECTION_NONE) return;
     draw_selection_overlay(buf);
+}
+
+void draw_selection_hint(uint32_t* buf) {
+    if (selection_state == SELECTION_NONE) return;
     // Shown where the toolbar's tooltips go, fully opaque while the selection lasts.
     draw_text(buf, HINT_X, HINT_Y,
               "Кликни-и-тащи чтобы выбрать область для копирования (правый клик - отмена)."_cp1251, 255, 216,

@@ -17,9 +17,13 @@ int area_key_commands(uint32_t* buf);
 // Returns 1 when a mode took the mouse (nothing else may use it this pass).
 int area_mouse_action(int mx, int my, int buttons_now, int buttons_before);
 
-// Loop step (overlays): the placed area's picture and frame, the selection's frame and
-// its hint line.
+// Loop step (overlays, first): the placed area's picture and frame, or the selection's
+// frame.
 void draw_area_overlays(uint32_t* buf);
+
+// Loop step (overlays, last): while a selection waits or drags, its hint on the
+// tooltip line.
+void draw_selection_hint(uint32_t* buf);
 
 // Places stamp `index` of the library (whatever was being placed is dropped first);
 // nothing is placed when the stamp cannot be read or drawn.
