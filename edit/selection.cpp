@@ -9,6 +9,7 @@
 #include "edit/clipboard.h"
 #include "edit/placing.h"
 #include "gfx/video.h"
+#include "sim/particles.h"
 #include "sim/world.h"
 #include "store/stamps.h"
 
@@ -89,12 +90,23 @@ void draw_selection_overlay(uint32_t* buf) {
 }
 
 void clear_area(int x, int y, int w, int h) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, SIM_W), y1 = std::min(y + h, SIM_H);
-    for (int py = std::max(y, 0); py < y1; ++py) {
-        for (int px = std::max(x, 0); px < x1; ++px) {
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
             wall_map[py / CELL_SIZE][px / CELL_SIZE] = 0;
             erase_pixel(px, py);
         }
+    }
+    // The map names at most one particle per pixel, and none under a wall that the frame
+    // step has marked blocked; the particles it does not name go too, so that nothing a
+    // cut copied stays behind.
+    for (int i = 0; i < MAX_PARTICLES; ++i) {
+        const Particle& p = particles[i];
+        if (p.type == 0) continue;
+        const int px = to_pixel(p.x), py = to_pixel(p.y);
+        if (px >= x0 && px < x1 && py >= y0 && py < y1) remove_particle(i);
     }
 }
 

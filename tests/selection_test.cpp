@@ -186,6 +186,31 @@ TEST_F(SelectionTest, ClearAreaKeepsSignsAndClipsToTheWorld) {
     EXPECT_EQ(sign_table[0].text[0], 'a');
 }
 
+TEST_F(SelectionTest, ClearAreaAlsoRemovesParticlesTheMapDoesNotName) {
+    // A particle under a wall cell the frame step has marked blocked, and two particles
+    // rounding to one pixel (the map names only one of them).
+    const int hidden = create_particle(-1, 21, 21, SAND);
+    ASSERT_GE(hidden, 0);
+    wall_map[5][5] = WALL_SOLID;
+    for (int y = 20; y < 24; ++y)
+        for (int x = 20; x < 24; ++x) particle_map[y][x] = PMAP_WALL;
+    const int first = create_particle(-1, 30, 30, DUST);
+    ASSERT_GE(first, 0);
+    particles[first].x = 30.3f;
+    const int second = create_particle(-1, 31, 30, DUST);
+    ASSERT_GE(second, 0);
+    particles[second].x = 29.8f;  // rounds to 30 too, the map still names it at 31
+    particle_map[30][31] = 0;
+    const int outside = create_particle(-1, 40, 40, DUST);
+
+    clear_area(20, 20, 12, 12);
+    EXPECT_EQ(particles[hidden].type, 0);
+    EXPECT_EQ(particles[first].type, 0);
+    EXPECT_EQ(particles[second].type, 0);
+    EXPECT_EQ(particles[outside].type, DUST);
+    EXPECT_EQ(wall_map[5][5], 0);
+}
+
 TEST_F(SelectionTest, PasteWithAnEmptyClipboardDoesNothing) {
     EXPECT_EQ(clipboard_paste(), 0);
     EXPECT_EQ(placing, 0);
