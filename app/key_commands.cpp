@@ -4,12 +4,14 @@
 //   h           HUD on / off                 p      frame dump of the world area
 //   Ctrl+Z      undo                         + ] - [ and the wheel: brush or zoom size
 // The arrow keys steer the stick figure (the event pump keeps them); z held is the zoom
-// (app/zoom.cpp). The keys l, k and s (stamps) and c without Ctrl cut the help text
+// (app/zoom.cpp). Ctrl+C, Ctrl+X, Ctrl+V, s, l and k select, paste and load stamps
+// (app/area_commands.cpp). The keys l, k and s and c without Ctrl cut the help text
 // short as the mouse actions do.
 #include "app/key_commands.h"
 
 #include <algorithm>
 
+#include "app/area_commands.h"
 #include "app/dialogs.h"
 #include "app/settings.h"
 #include "app/ui_state.h"
@@ -41,15 +43,15 @@ int quit_confirmed(uint32_t* buf) {
     return confirm_dialog(buf, "Выход"_cp1251, "Вы точно хотите выйти?"_cp1251, "Выйти"_cp1251);
 }
 
-void key_commands(const uint32_t* buf) {
+void key_commands(uint32_t* buf) {
     const int key = last_key;
     if (key >= '1' && key <= '7') {
         set_display_mode(key - '1');
     } else if (key == 'c' && !ctrl_held()) {
         set_display_mode((display_mode + 1) % DISPLAY_MODE_COUNT);
         cut_help_timer();
-    } else if (key == 'l' || key == 'k' || key == 's') {
-        cut_help_timer();
+    } else if (area_key_commands(buf)) {
+        if (key == 'l' || key == 'k' || key == 's') cut_help_timer();
     } else if (key == KEY_SPACE) {
         paused = !paused;
     } else if (key == 'h') {

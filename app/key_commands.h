@@ -8,6 +8,7 @@
 // (the loop ends at once), else 0.
 int quit_confirmed(uint32_t* buf);
 
-// Loop step: the remaining key commands (display modes, pause, HUD, frame dump, undo),
-// then the wheel steps (brush radius, or the zoom size while the zoom key is held).
-void key_commands(const uint32_t* buf);
+// Loop step: the remaining key commands (display modes, pause, HUD, frame dump, undo,
+// and the area and stamp keys of app/area_commands.h, whose stamp browser draws into
+// buf), then the wheel steps (brush radius, or the zoom size while the zoom key is held).
+void key_commands(uint32_t* buf);

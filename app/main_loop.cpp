@@ -6,7 +6,7 @@
 //     14  the mouse read; the element menu
 //     15  the cursor mapped through the zoom window
 //     19  the mouse action
-//     20  the brush outline and the zoom window
+//     20  the placed area or selection, the brush outline, the zoom window
 //     21  present
 #include "app/main_loop.h"
 

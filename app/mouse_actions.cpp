@@ -7,6 +7,7 @@
 //   middle click      pick the element under the cursor for the left button
 #include "app/mouse_actions.h"
 
+#include "app/area_commands.h"
 #include "app/toolbar_actions.h"
 #include "app/ui_state.h"
 #include "app/zoom.h"
@@ -145,7 +146,9 @@ void buttons_up() {
 void mouse_action(uint32_t* buf) {
     zoom_transitions();
     // Stamp placing and area selection have the mouse to themselves while active.
-    if (ui.placing || ui.selection_state) return;
+    if (area_mouse_action(ui.cursor_x / screen_scale, ui.cursor_y / screen_scale, ui.buttons_now,
+                          ui.buttons_before))
+        return;
     if (choose_zoom()) return;
     if (ui.buttons_now != 0)
         buttons_down(buf);

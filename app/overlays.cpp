@@ -1,13 +1,18 @@
-// The brush outline and the zoom window over the frame.
+// The overlays over the frame: the placed area or the selection, the brush outline, the
+// zoom window, and the selection's hint line.
 #include "app/overlays.h"
 
+#include "app/area_commands.h"
 #include "app/ui_state.h"
 #include "app/zoom.h"
 #include "edit/brush.h"
+#include "edit/placing.h"
+#include "edit/selection.h"
 #include "sim/world.h"
 
 void draw_mouse_overlays(uint32_t* buf) {
-    if (ui.zoom_state != ZOOM_CHOOSING && !ui.placing && ui.selection_state == 0) {
+    draw_area_overlays(buf);
+    if (ui.zoom_state != ZOOM_CHOOSING && !placing && selection_state == SELECTION_NONE) {
         const int x = ui.cursor_x / screen_scale;
         const int y = ui.cursor_y / screen_scale;
         draw_brush_outline(buf, x, y, ui.current_tool, ui.brush_radius);
@@ -15,4 +20,5 @@ void draw_mouse_overlays(uint32_t* buf) {
         mouse_y = y;
     }
     if (ui.zoom_state != ZOOM_OFF) draw_zoom_window(buf);
+    draw_selection_hint(buf);
 }

@@ -1,6 +1,6 @@
 // Start-up, in its fixed order: framebuffer, menu sections, particles and their free
-// list, persistent image and signs, command line, the air and glow kernels, and last
-// the window (a video failure ends the program there with status 1).
+// list, persistent image and signs, command line, the air and glow kernels, the stamp
+// index, and last the window (a video failure ends the program there with status 1).
 #include "app/start_up.h"
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "sim/elements.h"
 #include "sim/glow.h"
 #include "sim/world.h"
+#include "store/stamps.h"
 
 void start_up(int argc, const char* const* argv) {
     std::memset(framebuffer, 0, sizeof framebuffer);
@@ -31,7 +32,7 @@ void start_up(int argc, const char* const* argv) {
 
     air_init_kernel();
     init_glow_kernel();
-    // The stamp index is read here, before the window opens.
+    stamp_index_load();
     video_open();
     // The network layer and the version check start here, once the window is open.
 }

@@ -48,11 +48,6 @@ struct UiState {
     int stroke_mode = STROKE_FREEHAND;
     int stroke_x = 0, stroke_y = 0;
 
-    // Stamp placing and area selection take the mouse before everything else; they
-    // set these while active.
-    int placing = 0;
-    int selection_state = 0;
-
     // The zoom: a square of zoom_size world pixels from (zoom_src_x, zoom_src_y) shown
     // magnified zoom_factor times in a window at framebuffer (zoom_win_x, zoom_win_y).
     int zoom_size = 16;  // ZOOM_SIZE_MIN..ZOOM_SIZE_MAX
