@@ -309,6 +309,52 @@ TEST_F(StickmanTest, WildLegPointsAndWordsAreHarmless) {
     }
 }
 
+// Steering pushes the previous positions of each foot that has something just above it
+// (and of its knee): walking by 3 / 2 / 2 (foot x, foot y, knee x), swimming in a liquid
+// or LN2 ten pixels below the body by 1 / 1 / 1; a foot with nothing above it is left.
+TEST_F(StickmanTest, WalkingAndSwimmingPushTheFeetThatTouchSomething) {
+    struct Case {
+        int control;
+        int below;     // element at the pixel 10 below the body, 0 for none
+        float foot_x;  // change of each pushed foot's previous x
+        float foot_y;  // ... previous y
+        float knee_x;  // ... and its knee's previous x
+    };
+    const Case cases[] = {
+        {STICK_LEFT, 0, 3, 2, 2},
+        {STICK_RIGHT, 0, -3, 2, -2},
+        {STICK_LEFT, STNE, 3, 2, 2},
+        {STICK_LEFT, WATR, 1, 1, 1},
+        {STICK_RIGHT, WATR, -1, 1, -1},
+        {STICK_RIGHT, LN2, -1, 1, -1},
+        {STICK_LEFT | STICK_RIGHT, 0, 0, 4, 0},
+        {0, 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << k.control << " over " << k.below);
+        world_reset();
+        int i = figure(100, 100);
+        particles[i].vy = -5.0f;  // rising: the feet do not look for the ground this step
+        // Legs at rest, straight down; after the Verlet step the feet stand at y 112.
+        const float legs[4][2] = {{98, 106}, {98, 111}, {102, 106}, {102, 111}};
+        const int points[4] = {STICKMAN_KNEE_A, STICKMAN_FOOT_A, STICKMAN_KNEE_B, STICKMAN_FOOT_B};
+        for (int n = 0; n < 4; ++n) {
+            stickman[points[n]] = stickman[points[n] + 2] = legs[n][0];
+            stickman[points[n] + 1] = stickman[points[n] + 3] = legs[n][1];
+        }
+        place(STNE, 98, 111);  // just above foot A; foot B has nothing above it
+        if (k.below != 0) place(k.below, 100, 110);
+        stickman[STICKMAN_CONTROL] = static_cast<float>(k.control);
+        update(i);
+        EXPECT_FLOAT_EQ(stickman[STICKMAN_FOOT_A + 2], 98.0f + k.foot_x);
+        EXPECT_FLOAT_EQ(stickman[STICKMAN_FOOT_A + 3], 111.0f + k.foot_y);
+        EXPECT_FLOAT_EQ(stickman[STICKMAN_KNEE_A + 2], 98.0f + k.knee_x);
+        EXPECT_FLOAT_EQ(stickman[STICKMAN_FOOT_B + 2], 102.0f);
+        EXPECT_FLOAT_EQ(stickman[STICKMAN_FOOT_B + 3], 111.0f);
+        EXPECT_FLOAT_EQ(stickman[STICKMAN_KNEE_B + 2], 102.0f);
+    }
+}
+
 // A floor of WALL_SOLID cells at y 320 over x 40..563 and a figure standing on it.
 int standing_figure(std::vector<uint32_t>& fb, int x) {
     for (int cx = 10; cx <= 140; ++cx) wall(cx, 80, WALL_SOLID);
