@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "gfx/cp1251.h"
 
+// clang-format off
 const char* const HELP_TEXT =
     "\brTevrin - Мечта пиромана\n"
     "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\n"
@@ -33,3 +34,4 @@ const char* const HELP_TEXT =
     "\bgTevrin - песочница из 58 материалов, написанная с нуля на C++20 и SDL2.\n"
     "Для использования онлайн возможностей зарегестрируйтесь на \brhttp://" TEVRIN_SERVICE_HOST
     "/register"_cp1251;
+// clang-format on

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int COUNT_GAP_MS = 16;    // frames closer than this to the last counted one don't count
+constexpr int COUNT_GAP_MS = 16;  // frames closer than this to the last counted one don't count
 constexpr int FPS_PERIOD_MS = 1000;
-constexpr int ZOOM_WINDOW_LEFT_OF_SOURCE = 305;  // as the zoom: a square right of this shows its window at x 0
+constexpr int ZOOM_WINDOW_LEFT_OF_SOURCE = 305;  // a zoom square right of this has its window at x 0
 
 // A timer's alpha: 5 per frame left, opaque from 52 frames on.
 int fade_alpha(int timer) { return timer < 52 ? timer * 5 : 255; }
@@ -50,8 +50,8 @@ void boxed_line(uint32_t* buf, int x, int y, const char* text, int r, int g, int
     draw_text(buf, x, y, text, r, g, b, 200);
 }
 
-// Top right, or with the zoom in use beside the zoom window: left of the world when
-// the window is on the right, else right.
+// Top right; with the zoom in use, below the zoom window on its side of the world (the
+// window is at the left when the square is right of the middle).
 void draw_cursor_info(uint32_t* buf) {
     const int w = text_width(ui.heattext);
     int x = 596 - w, y = 16;

@@ -11,19 +11,19 @@ constexpr int SAVE_NAME_SIZE = 64;
 constexpr int SAVE_TAGS_SIZE = 256;
 
 // The login.
-extern int logged_in;                      // a user is logged in (login_user is not empty)
-extern int is_admin;                       // the service named the user an administrator
-extern int is_moderator;                   // ... or a moderator
-extern char login_user[LOGIN_USER_SIZE];   // CP1251 user name; empty when nobody is
+extern int logged_in;                     // a user is logged in (login_user is not empty)
+extern int is_admin;                      // the service named the user an administrator
+extern int is_moderator;                  // ... or a moderator
+extern char login_user[LOGIN_USER_SIZE];  // CP1251 user name; empty when nobody is
 
 // The online save now open.
-extern int save_open;                    // a save is open (or was saved) in this session
-extern int save_own;                     // its author is the logged-in user
-extern int save_public;                  // it is published
-extern int save_vote;                    // the user's vote on it: 1 up, -1 down, 0 none
-extern char save_id[SAVE_ID_SIZE];       // the service's id of it; empty when none
-extern char save_name[SAVE_NAME_SIZE];   // its CP1251 name
-extern char save_tags[SAVE_TAGS_SIZE];   // its tags as the service listed them
+extern int save_open;                   // a save is open (or was saved) in this session
+extern int save_own;                    // its author is the logged-in user
+extern int save_public;                 // it is published
+extern int save_vote;                   // the user's vote on it: 1 up, -1 down, 0 none
+extern char save_id[SAVE_ID_SIZE];      // the service's id of it; empty when none
+extern char save_name[SAVE_NAME_SIZE];  // its CP1251 name
+extern char save_tags[SAVE_TAGS_SIZE];  // its tags as the service listed them
 
 // No save open: the flags 0 and the texts empty.
 void forget_open_save();

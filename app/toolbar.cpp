@@ -22,18 +22,22 @@ struct ModeIcon {
 };
 
 constexpr ModeIcon MODE_ICONS[DISPLAY_MODE_COUNT] = {
-    {597, 0x98, 128, 160, 255, 0, 0, 0, 0},        // velocity
-    {597, 0x99, 255, 212, 32, 0, 0, 0, 0},         // pressure
-    {597, 0x9A, 212, 212, 212, 0, 0, 0, 0},        // persistent
-    {597, 0x9B, 255, 0, 0, 0x9C, 255, 255, 64},    // fire
-    {597, 0xBF, 55, 255, 55, 0, 0, 0, 0},          // blob
-    {599, 0xBE, 255, 0, 0, 0xBD, 255, 255, 255},   // heat
-    {597, 0x07, 100, 150, 255, 0, 0, 0, 0},        // fancy
+    {597, 0x98, 128, 160, 255, 0, 0, 0, 0},       // velocity
+    {597, 0x99, 255, 212, 32, 0, 0, 0, 0},        // pressure
+    {597, 0x9A, 212, 212, 212, 0, 0, 0, 0},       // persistent
+    {597, 0x9B, 255, 0, 0, 0x9C, 255, 255, 64},   // fire
+    {597, 0xBF, 55, 255, 55, 0, 0, 0, 0},         // blob
+    {599, 0xBE, 255, 0, 0, 0xBD, 255, 255, 255},  // heat
+    {597, 0x07, 100, 150, 255, 0, 0, 0, 0},       // fancy
 };
 
-void glyph(uint32_t* buf, int x, int y, int code, int grey) { draw_char(buf, x, y, code, grey, grey, grey, 255); }
+void glyph(uint32_t* buf, int x, int y, int code, int grey) {
+    draw_char(buf, x, y, code, grey, grey, grey, 255);
+}
 
-void outline(uint32_t* buf, int x, int y, int w, int h, int grey) { draw_rect(buf, x, y, w, h, grey, grey, grey, 255); }
+void outline(uint32_t* buf, int x, int y, int w, int h, int grey) {
+    draw_rect(buf, x, y, w, h, grey, grey, grey, 255);
+}
 
 void browse_reload_save(uint32_t* buf, int l, int o) {
     glyph(buf, 4, 410, 0x81, ACTIVE);

@@ -7,8 +7,8 @@
 
 // Tooltip ids and what they say.
 enum TooltipId : int {
-    TIP_ADD_TAG = 256,        // tags of someone else's save: add one
-    TIP_EDIT_TAGS = 257,      // tags of one's own save: add and remove
+    TIP_ADD_TAG = 256,    // tags of someone else's save: add one
+    TIP_EDIT_TAGS = 257,  // tags of one's own save: add and remove
     TIP_SAVE_SAME_NAME = 258,
     TIP_SAVE_NEW_NAME = 259,
     TIP_LOG_IN = 260,
@@ -20,7 +20,7 @@ enum TooltipId : int {
     TIP_CLEAR = 266,
     TIP_DISPLAY_MODE = 267,
     TIP_ADMIN = 268,
-    TIP_SELECTION = 269,      // how to drag out an area
+    TIP_SELECTION = 269,  // how to drag out an area
     TIP_COMPAT = 270,
     TIP_MODERATOR = 271,
     TIP_VOTE = 272,

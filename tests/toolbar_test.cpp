@@ -106,12 +106,15 @@ TEST_F(ToolbarTest, NotLoggedInTheOnlineButtonsAreGreyAndSayTheyAreEmpty) {
     expect_outline(501, 408, 91, 14, WHITE);
     expect_outline(594, 408, 14, 14, WHITE);  // display mode
     for (int y = 0; y < 407; ++y)
-        for (int x = 0; x < SCREEN_W; ++x) ASSERT_EQ(fb.at(x, y), 0u) << "above the toolbar " << x << "," << y;
+        for (int x = 0; x < SCREEN_W; ++x)
+            ASSERT_EQ(fb.at(x, y), 0u) << "above the toolbar " << x << "," << y;
 }
 
 // The vote glyphs are blended with alpha 128 or 255 over black (or a vote's fill).
 uint32_t blended(int r, int g, int b, int a, uint32_t under) {
-    auto mix = [&](int c, int shift) { return static_cast<uint32_t>((a * c + (255 - a) * ((under >> shift) & 0xFF)) >> 8); };
+    auto mix = [&](int c, int shift) {
+        return static_cast<uint32_t>((a * c + (255 - a) * ((under >> shift) & 0xFF)) >> 8);
+    };
     return (mix(r, 16) << 16) | (mix(g, 8) << 8) | mix(b, 0);
 }
 
@@ -222,6 +225,7 @@ struct ModeIconCase {
 };
 
 TEST_F(ToolbarTest, DisplayModeIcons) {
+    // clang-format off
     const ModeIconCase cases[] = {
         {0, 597, 0x98, rgb(128, 160, 255), -1, 0},
         {1, 597, 0x99, rgb(255, 212, 32), -1, 0},
@@ -231,6 +235,7 @@ TEST_F(ToolbarTest, DisplayModeIcons) {
         {5, 599, 0xBE, rgb(255, 0, 0), 0xBD, WHITE},
         {6, 597, 0x07, rgb(100, 150, 255), -1, 0},
     };
+    // clang-format on
     for (const ModeIconCase& c : cases) {
         SCOPED_TRACE(c.mode);
         display_mode = c.mode;

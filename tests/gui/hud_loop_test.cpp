@@ -95,7 +95,8 @@ TEST_F(HudLoopTest, ASelectionHoldsItsTooltipUntilItEnds) {
     std::vector<uint32_t> want(SCREEN_W * SCREEN_H, 0);
     draw_text(want.data(), 16, 360, text, 255, 216, 32, 255);
     for (int y = 360; y < 370; ++y)
-        for (int x = 16; x < 16 + text_width(text); ++x) ASSERT_EQ(pixel(x, y), want[y * SCREEN_W + x]) << x << "," << y;
+        for (int x = 16; x < 16 + text_width(text); ++x)
+            ASSERT_EQ(pixel(x, y), want[y * SCREEN_W + x]) << x << "," << y;
 
     // A right press cancels it; then the hint fades like any tooltip.
     press(300, 200, SDL_BUTTON_RIGHT);
