@@ -21,6 +21,14 @@ constexpr int W = 192;
 constexpr int H = 80;
 constexpr int JUSTIFY_GLYPH = 0x9D;  // left, centre, right: 0x9D, 0x9E, 0x9F
 
+// The row under the text box: the label "Подтверждаю:" (69 pixels from X + 8), the three
+// justification buttons right after it, 18 pixels apart, and the delete button (glyph
+// and "Удалить", 39 pixels) at the right end, each wide enough for what it shows.
+constexpr int ROW_Y = Y + 42;
+constexpr int JUSTIFY_X = X + 80;  // left edge of button i: JUSTIFY_X + 18 i
+constexpr int DELETE_X = X + 134;
+constexpr int DELETE_W = 55;
+
 enum EditorExit { EDITOR_STAY, EDITOR_CONFIRM, EDITOR_CANCEL, EDITOR_DELETE, EDITOR_QUIT };
 
 int read_mouse(int* mx, int* my) {
@@ -72,12 +80,12 @@ void draw_editor(uint32_t* buf, const Editor& ed) {
     draw_rect(buf, X + 8, Y + 20, 176, 16, 192, 192, 192, 255);
     textbox_draw(buf, &ed.box);
     draw_text(buf, X + 8, Y + 46, "Подтверждаю:"_cp1251, 255, 255, 255, 255);
-    for (int i = 0; i < 3; ++i) draw_glyph_button(buf, X + 50 + 18 * i, Y + 42, JUSTIFY_GLYPH + i, i == ed.justify);
+    for (int i = 0; i < 3; ++i) draw_glyph_button(buf, JUSTIFY_X + 18 * i, ROW_Y, JUSTIFY_GLYPH + i, i == ed.justify);
     if (ed.editing) {
-        draw_char(buf, X + 138, Y + 45, 0x86, 160, 48, 32, 255);
-        draw_char(buf, X + 138, Y + 45, 0x85, 255, 255, 255, 255);
-        draw_text(buf, X + 152, Y + 46, "Удалить"_cp1251, 255, 255, 255, 255);
-        draw_rect(buf, X + 134, Y + 42, 50, 15, 255, 255, 255, 255);
+        draw_char(buf, DELETE_X + 3, ROW_Y + 3, 0x86, 160, 48, 32, 255);
+        draw_char(buf, DELETE_X + 3, ROW_Y + 3, 0x85, 255, 255, 255, 255);
+        draw_text(buf, DELETE_X + 14, ROW_Y + 4, "Удалить"_cp1251, 255, 255, 255, 255);
+        draw_rect(buf, DELETE_X, ROW_Y, DELETE_W, 15, 255, 255, 255, 255);
     }
     draw_text(buf, X + 5, Y + 69, "OK", 255, 255, 255, 255);
     draw_rect(buf, X, Y + 64, W, 16, 192, 192, 192, 255);
@@ -86,10 +94,10 @@ void draw_editor(uint32_t* buf, const Editor& ed) {
 // A fresh press at (mx, my): a justification button, the sign glyph or OK, or delete.
 EditorExit click(Editor& ed, int mx, int my) {
     for (int i = 0; i < 3; ++i)
-        if (inside(mx, my, X + 50 + 18 * i, Y + 42, X + 67 + 18 * i, Y + 59)) ed.justify = i;
+        if (inside(mx, my, JUSTIFY_X + 18 * i, ROW_Y, JUSTIFY_X + 17 + 18 * i, ROW_Y + 17)) ed.justify = i;
     if (inside(mx, my, X + 9, Y + 22, X + 22, Y + 35)) return EDITOR_CONFIRM;
     if (inside(mx, my, X, Y + 64, X + W - 1, Y + H)) return EDITOR_CONFIRM;
-    if (ed.editing && inside(mx, my, X + 134, Y + 42, X + 184, Y + 59)) return EDITOR_DELETE;
+    if (ed.editing && inside(mx, my, DELETE_X, ROW_Y, DELETE_X + DELETE_W, ROW_Y + 17)) return EDITOR_DELETE;
     return EDITOR_STAY;
 }
 

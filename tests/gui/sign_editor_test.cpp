@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -28,6 +29,12 @@ namespace {
 constexpr int X = 210;  // the editor box's corner
 constexpr int Y = 152;
 constexpr uint32_t BACKGROUND = 0x406080;  // what the main loop left on screen
+// The row under the text box: the justification buttons follow the label, the delete
+// button sits at the right end.
+constexpr int ROW_Y = Y + 42;
+constexpr int JUSTIFY_X = X + 80;
+constexpr int DELETE_X = X + 134;
+constexpr int DELETE_RIGHT = X + 189;
 
 SDL_Event key(int sym) {
     SDL_Event e{};
@@ -137,7 +144,33 @@ TEST_F(SignEditorTest, NewSignTakesTheFirstFreeSlotAndTheTypedText) {
     EXPECT_EQ(fb[5 * SCREEN_W + 5], dark);
     EXPECT_EQ(fb[420 * SCREEN_W + 600], dark);
     // A new sign has no delete button.
-    EXPECT_EQ(fb[(Y + 42) * SCREEN_W + X + 134], 0u);
+    EXPECT_EQ(fb[ROW_Y * SCREEN_W + DELETE_X], 0u);
+}
+
+TEST_F(SignEditorTest, TheButtonRowShowsEachPartWhole) {
+    // Drawn alone, the label, each justification button and the delete button's glyph
+    // and text must each end before the next part begins, all inside the box.
+    put_sign(0, 300, 300, 0, "x");
+    const SignBox sb = sign_box(0);
+    edit(sb.x0 + 1, sb.y0 + 1, {{key(SDLK_ESCAPE)}, {key(SDLK_ESCAPE)}});
+    std::vector<uint32_t> label(SCREEN_W * SCREEN_H, 0);
+    const int label_end = draw_text(label.data(), X + 8, Y + 46, "Подтверждаю:"_cp1251, 255, 255, 255, 255);
+    EXPECT_LT(label_end, JUSTIFY_X - 1) << "the label runs under the first button";
+    expect_line(fb.data(), "Подтверждаю:"_cp1251, X + 8, Y + 46, JUSTIFY_X - 1);
+    std::vector<uint32_t> del(SCREEN_W * SCREEN_H, 0);
+    draw_text(del.data(), DELETE_X + 14, ROW_Y + 4, "Удалить"_cp1251, 255, 255, 255, 255);
+    int ink_end = 0;
+    for (int y = ROW_Y; y <= ROW_Y + 15; ++y)
+        for (int x = DELETE_X; x < SCREEN_W; ++x)
+            if (del[y * SCREEN_W + x]) ink_end = std::max(ink_end, x);
+    EXPECT_LT(ink_end, DELETE_RIGHT - 1) << "the delete text runs into its frame";
+    EXPECT_LT(DELETE_RIGHT, X + 192);
+    for (int y = ROW_Y; y <= ROW_Y + 15; ++y) {
+        EXPECT_EQ(fb[y * SCREEN_W + DELETE_X], 0xFFFFFFu);
+        EXPECT_EQ(fb[y * SCREEN_W + DELETE_RIGHT], 0xFFFFFFu);
+        EXPECT_EQ(fb[y * SCREEN_W + DELETE_RIGHT + 1], 0u);
+        EXPECT_EQ(fb[y * SCREEN_W + JUSTIFY_X + 2 * 18 + 16], 0u) << "gap after the last button";
+    }
 }
 
 TEST_F(SignEditorTest, ClickOnALabelEditsThatSignEdgesIncluded) {
@@ -162,7 +195,7 @@ TEST_F(SignEditorTest, ClickOnALabelEditsThatSignEdgesIncluded) {
             expect_line(fb.data(), "Label", X + 25, Y + 25, X + 120);
         else
             expect_line(fb.data(), "[сообщение]"_cp1251, X + 25, Y + 25, X + 120, 128);
-        EXPECT_EQ(fb[(Y + 42) * SCREEN_W + X + 134], c.edits ? 0xFFFFFFu : 0u) << "the delete button";
+        EXPECT_EQ(fb[ROW_Y * SCREEN_W + DELETE_X], c.edits ? 0xFFFFFFu : 0u) << "the delete button";
         EXPECT_STREQ(sign_table[3].text, "Label");
         EXPECT_EQ(sign_table[3].justify, 0);
         EXPECT_EQ(sign_table[1].text[0], 0) << "a cancelled new sign stays free";
@@ -215,7 +248,7 @@ TEST_F(SignEditorTest, NothingHappensWhenAllSlotsAreInUse) {
 TEST_F(SignEditorTest, DeleteFreesTheSlotAndItsPlaceThenMakesANewSign) {
     put_sign(0, 300, 300, 1, "doomed");
     const SignBox b = sign_box(0);
-    for (auto [mx, my] : {std::pair{X + 134, Y + 42}, {X + 184, Y + 59}, {X + 160, Y + 50}}) {
+    for (auto [mx, my] : {std::pair{DELETE_X, ROW_Y}, {DELETE_RIGHT, ROW_Y + 17}, {X + 160, Y + 50}}) {
         SCOPED_TRACE(testing::Message() << mx << "," << my);
         put_sign(0, 300, 300, 1, "doomed");
         edit(b.x0 + 3, b.y0 + 3, {typed('Z'), {press(mx, my)}, {release(mx, my)}});
@@ -233,7 +266,8 @@ TEST_F(SignEditorTest, DeleteFreesTheSlotAndItsPlaceThenMakesANewSign) {
 TEST_F(SignEditorTest, ClicksBesideTheDeleteButtonDoNotDelete) {
     put_sign(0, 300, 300, 1, "stays");
     const SignBox b = sign_box(0);
-    for (auto [mx, my] : {std::pair{X + 133, Y + 50}, {X + 185, Y + 50}, {X + 160, Y + 41}, {X + 160, Y + 60}}) {
+    for (auto [mx, my] : {std::pair{DELETE_X - 1, Y + 50}, {DELETE_RIGHT + 1, Y + 50}, {X + 160, ROW_Y - 1},
+                          {X + 160, ROW_Y + 18}}) {
         SCOPED_TRACE(testing::Message() << mx << "," << my);
         edit(b.x0 + 3, b.y0 + 3, {{press(mx, my)}, {release(mx, my)}, {key(SDLK_ESCAPE)}});
         EXPECT_EQ(pump_calls, 3u);
@@ -305,8 +339,10 @@ TEST_F(SignEditorTest, JustificationButtons) {
     struct Case {
         int mx, my, want;
     } cases[] = {
-        {X + 50, Y + 42, 0}, {X + 67, Y + 59, 0}, {X + 68, Y + 42, 1},  {X + 85, Y + 59, 1},
-        {X + 86, Y + 50, 2}, {X + 103, Y + 59, 2}, {X + 104, Y + 50, 1}, {X + 60, Y + 60, 1},
+        {JUSTIFY_X, ROW_Y, 0},           {JUSTIFY_X + 17, ROW_Y + 17, 0}, {JUSTIFY_X + 18, ROW_Y, 1},
+        {JUSTIFY_X + 35, ROW_Y + 17, 1}, {JUSTIFY_X + 36, ROW_Y + 8, 2},  {JUSTIFY_X + 53, ROW_Y + 17, 2},
+        {JUSTIFY_X - 1, ROW_Y + 8, 1},   {JUSTIFY_X + 54, ROW_Y + 8, 1},  {JUSTIFY_X + 10, ROW_Y + 18, 1},
+        {JUSTIFY_X + 10, ROW_Y - 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mx << "," << c.my);
@@ -317,7 +353,7 @@ TEST_F(SignEditorTest, JustificationButtons) {
         EXPECT_STREQ(sign_table[0].text, "j");
         // The chosen button is drawn filled white, the others framed.
         for (int i = 0; i < 3; ++i) {
-            const uint32_t inside = fb[(Y + 44) * SCREEN_W + X + 52 + 18 * i];
+            const uint32_t inside = fb[(ROW_Y + 2) * SCREEN_W + JUSTIFY_X + 2 + 18 * i];
             EXPECT_EQ(inside, i == c.want ? 0xFFFFFFu : 0u) << "button " << i;
         }
     }
@@ -327,7 +363,7 @@ TEST_F(SignEditorTest, QuitRequestKeepsTheTypedTextAndJustification) {
     put_sign(2, 300, 300, 1, "old");
     const SignBox b = sign_box(2);
     edit(b.x0 + 2, b.y0 + 2,
-         {typed('!'), {press(X + 55, Y + 50)}, {release(X + 55, Y + 50)}, {quit_request()}});
+         {typed('!'), {press(JUSTIFY_X + 5, Y + 50)}, {release(JUSTIFY_X + 5, Y + 50)}, {quit_request()}});
     EXPECT_EQ(pump_calls, 4u);
     EXPECT_STREQ(sign_table[2].text, "old!");
     EXPECT_EQ(sign_table[2].justify, 0);
@@ -357,7 +393,7 @@ TEST_F(SignEditorTest, EditingOpensWithTheSignsTextAndCaretAtItsEnd) {
 }
 
 TEST_F(SignEditorTest, ASignPlacedInTheEditorSurvivesASaveRoundTrip) {
-    edit(123, 234, {typed('r'), typed('t'), {press(X + 90, Y + 50)}, {release(X + 90, Y + 50)},
+    edit(123, 234, {typed('r'), typed('t'), {press(JUSTIFY_X + 40, Y + 50)}, {release(JUSTIFY_X + 40, Y + 50)},
                     {key(SDLK_RETURN)}});
     ASSERT_STREQ(sign_table[0].text, "rt");
     const std::vector<uint8_t> bytes = save_encode(0, 0, SIM_W, SIM_H);
