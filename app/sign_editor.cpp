@@ -46,7 +46,9 @@ bool wait_for_release() {
     return false;
 }
 
-bool inside(int mx, int my, int x0, int y0, int x1, int y1) { return mx >= x0 && mx <= x1 && my >= y0 && my <= y1; }
+bool inside(int mx, int my, int x0, int y0, int x1, int y1) {
+    return mx >= x0 && mx <= x1 && my >= y0 && my <= y1;
+}
 
 // The slot of the first shown sign whose box holds (px, py), or -1.
 int sign_at(int px, int py) {
@@ -80,7 +82,8 @@ void draw_editor(uint32_t* buf, const Editor& ed) {
     draw_rect(buf, X + 8, Y + 20, 176, 16, 192, 192, 192, 255);
     textbox_draw(buf, &ed.box);
     draw_text(buf, X + 8, Y + 46, "Подтверждаю:"_cp1251, 255, 255, 255, 255);
-    for (int i = 0; i < 3; ++i) draw_glyph_button(buf, JUSTIFY_X + 18 * i, ROW_Y, JUSTIFY_GLYPH + i, i == ed.justify);
+    for (int i = 0; i < 3; ++i)
+        draw_glyph_button(buf, JUSTIFY_X + 18 * i, ROW_Y, JUSTIFY_GLYPH + i, i == ed.justify);
     if (ed.editing) {
         draw_char(buf, DELETE_X + 3, ROW_Y + 3, 0x86, 160, 48, 32, 255);
         draw_char(buf, DELETE_X + 3, ROW_Y + 3, 0x85, 255, 255, 255, 255);

@@ -79,7 +79,8 @@ void draw_signs(uint32_t* buf) {
         draw_text(buf, b.x0 + 3, b.y0 + 3, sign_label(s, label, sizeof label), 255, 255, 255, 255);
         const int dx = 1 - drawn_justify(s);
         const int dy = s.y < TOP_EDGE_ROWS ? 1 : -1;
-        for (int k = 0; k < LEADER_LENGTH; ++k) blend_pixel(buf, s.x + k * dx, s.y + k * dy, GREY, GREY, GREY, 255);
+        for (int k = 0; k < LEADER_LENGTH; ++k)
+            blend_pixel(buf, s.x + k * dx, s.y + k * dy, GREY, GREY, GREY, 255);
     }
 }
 

@@ -62,10 +62,14 @@ TEST_F(SignsTest, BoxPlacementByJustificationAndRow) {
         int x, y, justify;
         SignBox want;
     } cases[] = {
-        {100, 10, 0, {100, 14, w, 14}},       {100, 10, 1, {100 - w / 2, 14, w, 14}},
-        {100, 10, 2, {100 - w, 14, w, 14}},   {100, 18, 1, {100 - w / 2, 22, w, 14}},
-        {100, 19, 0, {100, 1, w, 14}},        {300, 200, 2, {300 - w, 182, w, 14}},
-        {300, 383, 1, {300 - w / 2, 365, w, 14}}, {50, 0, 0, {50, 4, w, 14}},
+        {100, 10, 0, {100, 14, w, 14}},
+        {100, 10, 1, {100 - w / 2, 14, w, 14}},
+        {100, 10, 2, {100 - w, 14, w, 14}},
+        {100, 18, 1, {100 - w / 2, 22, w, 14}},
+        {100, 19, 0, {100, 1, w, 14}},
+        {300, 200, 2, {300 - w, 182, w, 14}},
+        {300, 383, 1, {300 - w / 2, 365, w, 14}},
+        {50, 0, 0, {50, 4, w, 14}},
         {50, 50, 9, {50, 32, w, 14}},  // a justification a save may carry beyond 0..2
     };
     for (const Case& c : cases) {
@@ -81,13 +85,13 @@ TEST_F(SignsTest, BoxPlacementByJustificationAndRow) {
 
 TEST_F(SignsTest, LabelFrameTextAndLeader) {
     // The leader runs from the anchor toward the label: down under the top rows, up
-    // elsewhere; right, straight or left by the justification.
+    // elsewhere; right, straight or left by the justification. A justification beyond
+    // 0..2 is drawn as 0, like its box.
     struct Case {
         int x, y, justify, dx, dy;
     } cases[] = {
-        {200, 10, 0, 1, 1}, {200, 10, 1, 0, 1},  {200, 10, 2, -1, 1},
-        {200, 19, 0, 1, -1}, {200, 19, 1, 0, -1}, {200, 100, 2, -1, -1},
-        {200, 100, 5, 1, -1},  // drawn as justification 0, like its box
+        {200, 10, 0, 1, 1},  {200, 10, 1, 0, 1},    {200, 10, 2, -1, 1},  {200, 19, 0, 1, -1},
+        {200, 19, 1, 0, -1}, {200, 100, 2, -1, -1}, {200, 100, 5, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " justify " << c.justify);
@@ -206,7 +210,7 @@ TEST_F(SignsTest, SignsAtTheEdgesAndCornersDrawOnlyInsideTheBuffer) {
 TEST_F(SignsTest, LabelPartlyOffTheScreenDrawsItsVisiblePart) {
     GuardedFramebuffer fb(BACKGROUND);
     put_sign(0, 8, 100, 2, "A long label here");   // box starts left of column 0
-    put_sign(1, 605, 200, 0, "Another long one");   // box runs past column 625
+    put_sign(1, 605, 200, 0, "Another long one");  // box runs past column 625
     draw_signs(fb.pixels());
     ASSERT_LT(sign_box(0).x0, 0);
     ASSERT_GT(sign_box(1).x0 + sign_box(1).w, SCREEN_W);

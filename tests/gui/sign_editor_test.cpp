@@ -266,7 +266,9 @@ TEST_F(SignEditorTest, DeleteFreesTheSlotAndItsPlaceThenMakesANewSign) {
 TEST_F(SignEditorTest, ClicksBesideTheDeleteButtonDoNotDelete) {
     put_sign(0, 300, 300, 1, "stays");
     const SignBox b = sign_box(0);
-    for (auto [mx, my] : {std::pair{DELETE_X - 1, Y + 50}, {DELETE_RIGHT + 1, Y + 50}, {X + 160, ROW_Y - 1},
+    for (auto [mx, my] : {std::pair{DELETE_X - 1, Y + 50},
+                          {DELETE_RIGHT + 1, Y + 50},
+                          {X + 160, ROW_Y - 1},
                           {X + 160, ROW_Y + 18}}) {
         SCOPED_TRACE(testing::Message() << mx << "," << my);
         edit(b.x0 + 3, b.y0 + 3, {{press(mx, my)}, {release(mx, my)}, {key(SDLK_ESCAPE)}});
@@ -306,7 +308,8 @@ TEST_F(SignEditorTest, ConfirmedEmptyTextFreesTheSlot) {
             stages.push_back({key(SDLK_RETURN)});
         }
         arm_script(stages);
-        if (c.ctrl_backspace) before_pass = [](size_t pass) { SDL_SetModState(pass == 0 ? KMOD_LCTRL : KMOD_NONE); };
+        if (c.ctrl_backspace)
+            before_pass = [](size_t pass) { SDL_SetModState(pass == 0 ? KMOD_LCTRL : KMOD_NONE); };
         sign_editor(fb.data(), b.x0 + 1, b.y0 + 1);
         EXPECT_EQ(pump_calls, stages.size());
         EXPECT_FALSE(sign_in_use(7));
@@ -315,8 +318,8 @@ TEST_F(SignEditorTest, ConfirmedEmptyTextFreesTheSlot) {
 }
 
 TEST_F(SignEditorTest, ConfirmByOkAndSignGlyphAtTheirEdges) {
-    const std::pair<int, int> points[] = {{X, Y + 64},      {X + 191, Y + 80}, {X + 9, Y + 22},
-                                          {X + 22, Y + 35}, {X + 15, Y + 28}};
+    const std::pair<int, int> points[] = {
+        {X, Y + 64}, {X + 191, Y + 80}, {X + 9, Y + 22}, {X + 22, Y + 35}, {X + 15, Y + 28}};
     for (auto [mx, my] : points) {
         SCOPED_TRACE(testing::Message() << mx << "," << my);
         world_reset();
@@ -393,8 +396,12 @@ TEST_F(SignEditorTest, EditingOpensWithTheSignsTextAndCaretAtItsEnd) {
 }
 
 TEST_F(SignEditorTest, ASignPlacedInTheEditorSurvivesASaveRoundTrip) {
-    edit(123, 234, {typed('r'), typed('t'), {press(JUSTIFY_X + 40, Y + 50)}, {release(JUSTIFY_X + 40, Y + 50)},
-                    {key(SDLK_RETURN)}});
+    edit(123, 234,
+         {typed('r'),
+          typed('t'),
+          {press(JUSTIFY_X + 40, Y + 50)},
+          {release(JUSTIFY_X + 40, Y + 50)},
+          {key(SDLK_RETURN)}});
     ASSERT_STREQ(sign_table[0].text, "rt");
     const std::vector<uint8_t> bytes = save_encode(0, 0, SIM_W, SIM_H);
     ASSERT_FALSE(bytes.empty());
