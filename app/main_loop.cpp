@@ -1,5 +1,6 @@
 // The main loop. One pass, in order:
 //    1-7  air, world background, frame step, persistent copy, glow (sim/world_pass)
+//      8  the signs
 //      9  the toolbar rows and the menu strip blanked
 //     10  the toolbar
 //     12  q / Escape: quit confirmation
@@ -20,6 +21,7 @@
 #include "app/key_commands.h"
 #include "app/mouse_actions.h"
 #include "app/overlays.h"
+#include "app/signs.h"
 #include "app/toolbar.h"
 #include "app/tooltips.h"
 #include "app/ui_state.h"
@@ -53,6 +55,7 @@ void read_mouse() {
 bool main_loop_pass() {
     if (event_pump()) return false;
     world_pass(framebuffer);
+    draw_signs(framebuffer);
     clear_interface_areas(framebuffer);
     draw_toolbar(framebuffer);
     if (quit_confirmed(framebuffer)) return false;

@@ -8,6 +8,7 @@
 #include "app/mouse_actions.h"
 
 #include "app/area_commands.h"
+#include "app/sign_editor.h"
 #include "app/toolbar_actions.h"
 #include "app/ui_state.h"
 #include "app/zoom.h"
@@ -16,7 +17,7 @@
 #include "sim/elements.h"
 #include "sim/world.h"
 
-void (*sign_editor_hook)(uint32_t* buf, int x, int y) = nullptr;
+void (*sign_editor_hook)(uint32_t* buf, int x, int y) = sign_editor;
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// The sign editor, opened by a fresh press in the world with the sign tool at that
-// world pixel; none until the signs are in.
+// The sign editor (sign_editor), opened by a fresh press in the world with the sign
+// tool at that world pixel; tests may put a recorder in its place.
 extern void (*sign_editor_hook)(uint32_t* buf, int x, int y);
 
 // Loop step: the zoom transitions, then the mouse action, with ui's mapped cursor and

@@ -610,6 +610,7 @@ void record_sign_editor(uint32_t*, int x, int y) { sign_calls.emplace_back(x, y)
 
 TEST_F(CommandsTest, SignToolOpensTheSignEditorOnAFreshPressInTheWorld) {
     sign_calls.clear();
+    auto* const editor = sign_editor_hook;
     sign_editor_hook = record_sign_editor;
     ui.sl = TOOL_SIGN;
     press(120, 80);
@@ -622,7 +623,7 @@ TEST_F(CommandsTest, SignToolOpensTheSignEditorOnAFreshPressInTheWorld) {
     pass();
     release(300, 415);
     pass();
-    sign_editor_hook = nullptr;
+    sign_editor_hook = editor;
     ASSERT_EQ(sign_calls.size(), 1u);
     EXPECT_EQ(sign_calls[0], std::make_pair(120, 80));
     EXPECT_EQ(particle_count(), 0);
