@@ -8,14 +8,10 @@
 #include "edit/clipboard.h"
 #include "edit/placing.h"
 #include "edit/selection.h"
-#include "gfx/cp1251.h"
-#include "gfx/font.h"
 #include "gfx/video.h"
 #include "store/stamps.h"
 
 namespace {
-
-constexpr int HINT_X = 16, HINT_Y = 360;  // the tooltip line
 
 bool ctrl_held() { return (key_mods & KEY_MOD_CTRL) != 0; }
 
@@ -82,10 +78,3 @@ void draw_area_overlays(uint32_t* buf) {
     draw_selection_overlay(buf);
 }
 
-void draw_selection_hint(uint32_t* buf) {
-    if (selection_state == SELECTION_NONE) return;
-    // Shown where the toolbar's tooltips go, fully opaque while the selection lasts.
-    draw_text(buf, HINT_X, HINT_Y,
-              "Кликни-и-тащи чтобы выбрать область для копирования (правый клик - отмена)."_cp1251, 255, 216,
-              32, 255);
-}

@@ -21,10 +21,6 @@ int area_mouse_action(int mx, int my, int buttons_now, int buttons_before);
 // frame.
 void draw_area_overlays(uint32_t* buf);
 
-// Loop step (overlays, last): while a selection waits or drags, its hint on the
-// tooltip line.
-void draw_selection_hint(uint32_t* buf);
-
 // Places stamp `index` of the library (whatever was being placed is dropped first);
 // nothing is placed when the stamp cannot be read or drawn.
 void place_stamp(int index);

@@ -2,22 +2,28 @@
 //    1-7  air, world background, frame step, persistent copy, glow (sim/world_pass)
 //      8  the signs
 //      9  the toolbar rows and the menu strip blanked
+//     10  the toolbar
 //     12  q / Escape: quit confirmation
 //     13  the other keys and the wheel
 //     14  the mouse read; the element menu
-//     15  the cursor mapped through the zoom window
+//     15  the cursor mapped through the zoom window; the cursor info line
+//     18  the tooltip under the cursor
 //     19  the mouse action
-//     20  the placed area or selection, the brush outline, the zoom window
+//     20  the placed area or selection, the brush outline, the zoom window; then the
+//         tooltip, display-mode name, help text, update button and the HUD lines
 //     21  present
 #include "app/main_loop.h"
 
 #include <cstring>
 
 #include "app/element_menu.h"
+#include "app/hud.h"
 #include "app/key_commands.h"
 #include "app/mouse_actions.h"
 #include "app/overlays.h"
 #include "app/signs.h"
+#include "app/toolbar.h"
+#include "app/tooltips.h"
 #include "app/ui_state.h"
 #include "app/zoom.h"
 #include "gfx/draw.h"
@@ -51,13 +57,17 @@ bool main_loop_pass() {
     world_pass(framebuffer);
     draw_signs(framebuffer);
     clear_interface_areas(framebuffer);
+    draw_toolbar(framebuffer);
     if (quit_confirmed(framebuffer)) return false;
     key_commands(framebuffer);
     read_mouse();
     element_menu_step(framebuffer);
     map_cursor_through_zoom();
+    update_cursor_info(ui.cursor_x, ui.cursor_y);
+    choose_tooltip(ui.cursor_x, ui.cursor_y);
     mouse_action(framebuffer);
     draw_mouse_overlays(framebuffer);
+    draw_hud_overlays(framebuffer, ticks_ms);
     present(0, 0, SCREEN_W, SCREEN_H, framebuffer, SCREEN_W);
     return true;
 }

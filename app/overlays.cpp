@@ -1,8 +1,9 @@
 // The overlays over the frame: the placed area or the selection, the brush outline, the
-// zoom window, and the selection's hint line.
+// zoom window; a selection holds its instructions on the tooltip line.
 #include "app/overlays.h"
 
 #include "app/area_commands.h"
+#include "app/tooltips.h"
 #include "app/ui_state.h"
 #include "app/zoom.h"
 #include "edit/brush.h"
@@ -19,6 +20,6 @@ void draw_mouse_overlays(uint32_t* buf) {
         mouse_x = x;
         mouse_y = y;
     }
+    hold_selection_tooltip();
     if (ui.zoom_state != ZOOM_OFF) draw_zoom_window(buf);
-    draw_selection_hint(buf);
 }

@@ -1,11 +1,13 @@
-// Start-up, in its fixed order: framebuffer, menu sections, particles and their free
-// list, persistent image and signs, command line, the air and glow kernels, the stamp
-// index, and last the window (a video failure ends the program there with status 1).
+// Start-up, in its fixed order: framebuffer and the update label's width, menu
+// sections, particles and their free list, persistent image and signs, command line,
+// the air and glow kernels, the stamp index, and last the window (a video failure ends
+// the program there with status 1).
 #include "app/start_up.h"
 
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/hud.h"
 #include "app/main_loop.h"
 #include "gfx/video.h"
 #include "sim/air.h"
@@ -16,6 +18,7 @@
 
 void start_up(int argc, const char* const* argv) {
     std::memset(framebuffer, 0, sizeof framebuffer);
+    measure_new_version_label();
     count_menu_sections();
 
     // Empty particle slots, all of them on the free list.

@@ -1,8 +1,11 @@
 // The values the main loop keeps from pass to pass for the interface: the tools on the
 // mouse buttons, the brush, the element-menu section, the mouse of this and the last
-// pass, the stroke being drawn, the zoom window and the help timer. One record, one
-// instance; everything starts at the values below.
+// pass, the stroke being drawn, the zoom window, the help timer and the HUD's tooltip,
+// lines and frame counter. One record, one instance; everything starts at the values
+// below.
 #pragma once
+
+#include <cstdint>
 
 #include "sim/elements.h"
 
@@ -12,6 +15,9 @@ constexpr int ZOOM_SIZE_MAX = 32;
 constexpr int ZOOM_WINDOW_SPAN = 256;  // zoom_factor = this / zoom_size
 constexpr int HELP_TIMER_START = 2047;
 constexpr int HELP_TIMER_AFTER_ACTION = 50;  // an action leaves the help at most this long
+constexpr int TOOLTIP_TIMER_FULL = 51;       // the tooltip's alpha is its timer x 5
+constexpr int UITEXT_SIZE = 48;              // the version/FPS line, NUL included
+constexpr int HEATTEXT_SIZE = 64;            // the cursor info line, NUL included
 
 // What a stroke draws; it is begun by a press in the world and ends when no button is down.
 enum StrokeMode : int {
@@ -57,11 +63,34 @@ struct UiState {
     int zoom_state = ZOOM_OFF;
 
     int help_timer = HELP_TIMER_START;  // frames left to show the help text
+
+    // The tooltip line above the toolbar: which text (a tooltip id, 0 before the first)
+    // and its timer, 0..TOOLTIP_TIMER_FULL, which rises while the cursor rests on a
+    // button and falls elsewhere.
+    int tooltip_id = 0;
+    int tooltip_timer = 0;
+
+    // The HUD lines: version and frame rate, and what lies under the cursor (CP1251).
+    char uitext[UITEXT_SIZE] = "";
+    char heattext[HEATTEXT_SIZE] = "";
+
+    // The frame rate: frames counted since fps_tick (a frame counts only when it comes
+    // 16 ms or more after the last counted one, at count_tick); last_fps is the count of
+    // the last whole second. Ticks are milliseconds.
+    int fps_frames = 0;
+    uint32_t fps_count_tick = 0;
+    uint32_t fps_tick = 0;
+    int last_fps = 0;
+
+    // A newer version of the program is offered: the update button shows, as wide as
+    // its label (measured at start-up).
+    int new_version = 0;
+    int new_version_label_width = 0;
 };
 
 extern UiState ui;
 
-// Everything back to the start values (for tests).
+// Everything back to the start values (for tests); the update label is measured anew.
 void ui_reset();
 
 // Keys and clicks leave the help text at most HELP_TIMER_AFTER_ACTION frames.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/online_state.h"
 #include "sim/world.h"
 
 namespace {
@@ -37,6 +38,7 @@ void clear_world() {
     zero(particles);
     chain_free_list();
     compat_mode = 0;
+    forget_open_save();  // the world on screen is no longer the open save
     zero(persist_buffer);
     zero(glow_r);
     zero(glow_g);

@@ -3,8 +3,9 @@
 #pragma once
 
 // Empties the world: signs, air, fans, walls, charge and every particle slot zeroed and
-// the free list chained as at start-up, compatibility mode off, the persistent image
-// and the glow black. The undo snapshot stays; the next frame step rebuilds the map.
+// the free list chained as at start-up, compatibility mode off, no online save open
+// (its flags, vote, id, name and tags cleared), the persistent image and the glow
+// black. The undo snapshot stays; the next frame step rebuilds the map.
 void clear_world();
 
 // Puts the undo snapshot back over the live world, then chains the free slots of the

@@ -384,6 +384,7 @@ TEST_F(CommandsTest, ShiftDragDrawsALineAndCtrlDragABoxOnRelease) {
         SCOPED_TRACE(c.name);
         world_reset();
         ui_reset();
+        ui.help_timer = 0;  // the help text would cover the preview
         paused = 1;
         ui.sl = METL;
         ui.sr = GLAS;
@@ -472,17 +473,19 @@ struct KeyCase {
 };
 
 TEST_F(CommandsTest, KeysChangeTheDisplayModePauseAndHud) {
+    // The help timer after the pass: 2047 or, cut by the key, 50, less the one frame
+    // the pass showed the help.
     const KeyCase cases[] = {
-        {"1", SDLK_1, "1", KMOD_NONE, 0, 0, 1, 2047},
-        {"7", SDLK_7, "7", KMOD_NONE, 6, 0, 1, 2047},
-        {"5 with Shift", SDLK_5, "%", KMOD_LSHIFT, 4, 0, 1, 2047},
-        {"c", SDLK_c, "c", KMOD_NONE, 4, 0, 1, 50},
-        {"Ctrl+C is not the mode key", SDLK_c, "", KMOD_LCTRL, 3, 0, 1, 2047},
-        {"Space", SDLK_SPACE, " ", KMOD_NONE, 3, 1, 1, 2047},
-        {"h", SDLK_h, "h", KMOD_NONE, 3, 0, 0, 2047},
-        {"s", SDLK_s, "s", KMOD_NONE, 3, 0, 1, 50},
-        {"l", SDLK_l, "l", KMOD_NONE, 3, 0, 1, 50},
-        {"k", SDLK_k, "k", KMOD_NONE, 3, 0, 1, 50},
+        {"1", SDLK_1, "1", KMOD_NONE, 0, 0, 1, 2046},
+        {"7", SDLK_7, "7", KMOD_NONE, 6, 0, 1, 2046},
+        {"5 with Shift", SDLK_5, "%", KMOD_LSHIFT, 4, 0, 1, 2046},
+        {"c", SDLK_c, "c", KMOD_NONE, 4, 0, 1, 49},
+        {"Ctrl+C is not the mode key", SDLK_c, "", KMOD_LCTRL, 3, 0, 1, 2046},
+        {"Space", SDLK_SPACE, " ", KMOD_NONE, 3, 1, 1, 2046},
+        {"h", SDLK_h, "h", KMOD_NONE, 3, 0, 0, 2046},
+        {"s", SDLK_s, "s", KMOD_NONE, 3, 0, 1, 49},
+        {"l", SDLK_l, "l", KMOD_NONE, 3, 0, 1, 49},
+        {"k", SDLK_k, "k", KMOD_NONE, 3, 0, 1, 49},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 // A fixture for tests of the main loop on SDL's dummy video driver: a fresh world and
 // interface, an open window, an empty event queue and no modifiers held; the working
-// directory is an empty temporary one (frame dumps land there). pass() runs one pass
-// of the loop over the events queued so far.
+// directory is an empty temporary one (frame dumps land there); the start-up help
+// text, which would cover most of the world, is already gone and nobody is logged in.
+// pass() runs one pass of the loop over the events queued so far.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/online_state.h"
 #include "app/settings.h"
 #include "app/ui_state.h"
 #include "gfx/video.h"
@@ -34,6 +36,8 @@ protected:
 
         world_reset();
         ui_reset();
+        ui.help_timer = 0;
+        online_state_reset();
         rng_seed(1);
         show_hud = 1;
         std::memset(framebuffer, 0, sizeof framebuffer);
@@ -45,6 +49,7 @@ protected:
         SDL_SetModState(KMOD_NONE);
         video_close();
         screen_scale = 1;
+        online_state_reset();
         ASSERT_EQ(chdir(old_dir_.c_str()), 0);
         std::filesystem::remove_all(dir_);
     }
