@@ -22,10 +22,12 @@
 #include "store/stamps.h"
 #include "tests/gui/main_loop_fixture.h"
 #include "tests/gui/scripted_pump.h"
+#include "tests/gui/sdl_events.h"
 
 namespace {
 
 using namespace test_input;
+namespace ev = sdl_events;  // events for the scripted pump
 
 int64_t fake_now = 0x61000000;
 int64_t fake_clock() { return fake_now; }
@@ -112,29 +114,6 @@ protected:
         return bytes;
     }
 };
-
-SDL_Event key_event(SDL_Keycode sym, bool down = true) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
-SDL_Event mouse_event(Uint32 type, int x, int y, Uint8 which = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.button = which;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    return e;
-}
 
 TEST_F(AreaCommandsTest, CopySelectionTakesTheMouseFromDrawing) {
     create_particle(-1, 41, 41, METL);
@@ -271,7 +250,7 @@ TEST_F(AreaCommandsTest, LPlacesTheMostRecentStampAfterDroppingWhatWasPlaced) {
 
 TEST_F(AreaCommandsTest, KWithOneStampPlacesItWithoutTheBrowser) {
     const std::vector<std::string> names = make_stamps(1);
-    arm_script({{key_event(SDLK_k), key_event(SDLK_k, false)}});
+    arm_script({{ev::key(SDLK_k), ev::key(SDLK_k, false)}});
     pass();
     EXPECT_EQ(pump_calls, 1u) << "no browser loop ran";
     EXPECT_EQ(placing, 1);
@@ -281,10 +260,10 @@ TEST_F(AreaCommandsTest, KWithOneStampPlacesItWithoutTheBrowser) {
 TEST_F(AreaCommandsTest, KOpensTheBrowserAndPlacesTheChosenStamp) {
     const std::vector<std::string> names = make_stamps(3);
     // The second cell's preview box starts at (132, 18).
-    arm_script({{key_event(SDLK_k), key_event(SDLK_k, false)},
-                {mouse_event(SDL_MOUSEMOTION, 180, 50)},
-                {mouse_event(SDL_MOUSEBUTTONDOWN, 180, 50)},
-                {mouse_event(SDL_MOUSEBUTTONUP, 180, 50)}});
+    arm_script({{ev::key(SDLK_k), ev::key(SDLK_k, false)},
+                {ev::motion(180, 50)},
+                {ev::press(180, 50)},
+                {ev::release(180, 50)}});
     pass();
     EXPECT_EQ(pump_calls, 4u);
     ASSERT_EQ(placing, 1);
@@ -302,7 +281,7 @@ TEST_F(AreaCommandsTest, LeavingTheBrowserWithoutAChoiceKeepsWhatIsPlaced) {
     ASSERT_TRUE(clipboard_copy(0, 0, 4, 4));
     ctrl_key(SDLK_v);
     const std::vector<uint8_t> pasted = load_bytes;
-    arm_script({{key_event(SDLK_k)}, {key_event(SDLK_ESCAPE)}});
+    arm_script({{ev::key(SDLK_k)}, {ev::key(SDLK_ESCAPE)}});
     pass();
     EXPECT_EQ(pump_calls, 2u);
     EXPECT_EQ(placing, 1);

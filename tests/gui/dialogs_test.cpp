@@ -20,50 +20,16 @@
 #include "gfx/video.h"
 #include "sim/world.h"
 #include "tests/gui/scripted_pump.h"
+#include "tests/gui/sdl_events.h"
 
 namespace {
 
-void push(SDL_Event e) { SDL_PushEvent(&e); }
+using namespace sdl_events;
 
 constexpr int X = DIALOG_X;
 constexpr int Y = DIALOG_Y;
 constexpr uint32_t BACKGROUND = 0x204060;  // what the caller left on screen
 constexpr uint32_t FRAME_GREY = 0xC0C0C0;
-
-SDL_Event key(int sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
-SDL_Event quit_request() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    return e;
-}
-
-// Mouse events at framebuffer position (x, y), sent in window pixels.
-SDL_Event button(bool down, int x, int y, int which = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = static_cast<uint8_t>(which);
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x * screen_scale;
-    e.button.y = y * screen_scale;
-    return e;
-}
-SDL_Event press(int x, int y) { return button(true, x, y); }
-SDL_Event release(int x, int y) { return button(false, x, y); }
-
-SDL_Event motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x * screen_scale;
-    e.motion.y = y * screen_scale;
-    return e;
-}
 
 class DialogsTest : public ::testing::Test {
 protected:
@@ -87,7 +53,7 @@ protected:
 
     // Holds the left button down at (x, y) as the caller's own loop would have seen it.
     void hold_button(int x, int y) {
-        push(press(x, y));
+        test_input::press(x, y);
         event_pump();
         pump_calls = 0;
     }

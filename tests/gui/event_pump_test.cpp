@@ -8,66 +8,11 @@
 
 #include "gfx/video.h"
 #include "sim/world.h"
+#include "tests/gui/sdl_events.h"
 
 namespace {
 
-void push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-void push_key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat;
-    e.key.keysym.sym = sym;
-    push(e);
-}
-
-void push_text(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    push(e);
-}
-
-// A key press as the library reports it: the key, then the text it typed (if any).
-void press(SDL_Keycode sym, const char* text = "", Uint8 repeat = 0) {
-    push_key(SDL_KEYDOWN, sym, repeat);
-    if (*text) push_text(text);
-}
-
-void release(SDL_Keycode sym) { push_key(SDL_KEYUP, sym); }
-
-void push_wheel(int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = y;
-    e.wheel.direction = direction;
-    push(e);
-}
-
-void push_button(Uint32 type, Uint8 button, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    push(e);
-}
-
-void push_motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    push(e);
-}
-
-void push_quit() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    push(e);
-}
+using namespace test_input;
 
 int queued_events() {
     SDL_Event events[16];
@@ -95,35 +40,35 @@ TEST_F(EventPumpTest, WheelAndBracketKeysAddUpWithinOnePass) {
     const WheelCase cases[] = {
         {"plus twice (Shift+=) and wheel down once",
          [] {
-             press(SDLK_EQUALS, "+");
-             release(SDLK_EQUALS);
-             press(SDLK_EQUALS, "+");
-             push_wheel(-1);
+             key_down(SDLK_EQUALS, "+");
+             key_up(SDLK_EQUALS);
+             key_down(SDLK_EQUALS, "+");
+             wheel(-1);
          },
          1},
-        {"plus key of a layout that has one", [] { press(SDLK_PLUS, "+"); }, 1},
-        {"keypad plus counts once", [] { press(SDLK_KP_PLUS, "+"); }, 1},
-        {"keypad minus counts once", [] { press(SDLK_KP_MINUS, "-"); }, -1},
+        {"plus key of a layout that has one", [] { key_down(SDLK_PLUS, "+"); }, 1},
+        {"keypad plus counts once", [] { key_down(SDLK_KP_PLUS, "+"); }, 1},
+        {"keypad minus counts once", [] { key_down(SDLK_KP_MINUS, "-"); }, -1},
         {"brackets and minus",
          [] {
-             press(SDLK_RIGHTBRACKET, "]");
-             press(SDLK_LEFTBRACKET, "[");
-             press(SDLK_MINUS, "-");
+             key_down(SDLK_RIGHTBRACKET, "]");
+             key_down(SDLK_LEFTBRACKET, "[");
+             key_down(SDLK_MINUS, "-");
          },
          -1},
-        {"bracket typed with AltGr on another key", [] { press(SDLK_9, "]"); }, 1},
-        {"minus key with Shift (underscore)", [] { press(SDLK_MINUS, "_"); }, -1},
-        {"equals alone is no step", [] { press(SDLK_EQUALS, "="); }, 0},
+        {"bracket typed with AltGr on another key", [] { key_down(SDLK_9, "]"); }, 1},
+        {"minus key with Shift (underscore)", [] { key_down(SDLK_MINUS, "_"); }, -1},
+        {"equals alone is no step", [] { key_down(SDLK_EQUALS, "="); }, 0},
         {"a held key's repeats are no steps",
          [] {
-             press(SDLK_KP_PLUS, "+");
-             press(SDLK_KP_PLUS, "+", 1);
-             press(SDLK_KP_PLUS, "+", 1);
+             key_down(SDLK_KP_PLUS, "+");
+             key_down(SDLK_KP_PLUS, "+", 1);
+             key_down(SDLK_KP_PLUS, "+", 1);
          },
          1},
-        {"wheel steps of one event", [] { push_wheel(3); }, 3},
-        {"flipped wheel", [] { push_wheel(2, SDL_MOUSEWHEEL_FLIPPED); }, -2},
-        {"side button 4 is not the wheel", [] { push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 1); }, 0},
+        {"wheel steps of one event", [] { wheel(3); }, 3},
+        {"flipped wheel", [] { wheel(2, SDL_MOUSEWHEEL_FLIPPED); }, -2},
+        {"side button 4 is not the wheel", [] { press(1, 1, SDL_BUTTON_X1); }, 0},
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,64 +83,64 @@ TEST_F(EventPumpTest, WheelAndBracketKeysAddUpWithinOnePass) {
 
 TEST_F(EventPumpTest, ZoomKeyIsClearedOnlyByTheKeyUpOfTheSameSymbol) {
     EXPECT_EQ(zoom_key, 'z');
-    press(SDLK_z, "z");
+    key_down(SDLK_z, "z");
     event_pump();
     EXPECT_EQ(zoom_key_held, 1);
     EXPECT_EQ(zoom_key, SDLK_z);
 
-    release(SDLK_x);
-    press(SDLK_a, "a");
-    release(SDLK_a);
+    key_up(SDLK_x);
+    key_down(SDLK_a, "a");
+    key_up(SDLK_a);
     event_pump();
     EXPECT_EQ(zoom_key_held, 1);
 
-    release(SDLK_z);
+    key_up(SDLK_z);
     event_pump();
     EXPECT_EQ(zoom_key_held, 0);
 
     // A "Z" typed on another key makes that key the zoom key.
-    press(SDLK_y, "Z");
+    key_down(SDLK_y, "Z");
     event_pump();
     EXPECT_EQ(zoom_key_held, 1);
     EXPECT_EQ(zoom_key, SDLK_y);
-    release(SDLK_z);
+    key_up(SDLK_z);
     event_pump();
     EXPECT_EQ(zoom_key_held, 1);
-    release(SDLK_y);
+    key_up(SDLK_y);
     event_pump();
     EXPECT_EQ(zoom_key_held, 0);
 }
 
 TEST_F(EventPumpTest, ArrowsDriveTheStickFigureControlWord) {
-    press(SDLK_LEFT);
-    press(SDLK_RIGHT);
-    press(SDLK_UP);
+    key_down(SDLK_LEFT);
+    key_down(SDLK_RIGHT);
+    key_down(SDLK_UP);
     event_pump();
     EXPECT_EQ(stickman[0], 1.0f + 2.0f + 4.0f);
 
     // Releasing one of the two held arrows stops both directions.
-    release(SDLK_LEFT);
+    key_up(SDLK_LEFT);
     event_pump();
     EXPECT_EQ(stickman[1], 7.0f);
     EXPECT_EQ(stickman[0], 4.0f);
 
-    press(SDLK_DOWN);
+    key_down(SDLK_DOWN);
     event_pump();
     EXPECT_EQ(stickman[0], 12.0f);
-    release(SDLK_UP);
+    key_up(SDLK_UP);
     event_pump();
     EXPECT_EQ(stickman[0], 8.0f);
-    release(SDLK_DOWN);
+    key_up(SDLK_DOWN);
     event_pump();
     EXPECT_EQ(stickman[0], 0.0f);
     EXPECT_EQ(stickman[1], 7.0f) << "only the left and right key-ups store the word";
 }
 
 TEST_F(EventPumpTest, QuitReturnsAtOnceAndLeavesLaterEventsQueued) {
-    press(SDLK_a, "a");
-    push_quit();
-    press(SDLK_b);
-    push_wheel(1);
+    key_down(SDLK_a, "a");
+    quit();
+    key_down(SDLK_b);
+    wheel(1);
     EXPECT_EQ(event_pump(), 1);
     EXPECT_EQ(last_key, SDLK_a);
     EXPECT_EQ(wheel_steps, 0);
@@ -224,7 +169,7 @@ TEST_F(EventPumpTest, LastUnicodeIsTheCharacterOfTheKeyPress) {
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        press(c.sym, c.text);
+        key_down(c.sym, c.text);
         event_pump();
         EXPECT_EQ(last_key, static_cast<int>(c.sym));
         EXPECT_EQ(last_unicode, c.unicode);
@@ -233,9 +178,9 @@ TEST_F(EventPumpTest, LastUnicodeIsTheCharacterOfTheKeyPress) {
 }
 
 TEST_F(EventPumpTest, OnlyTheLastKeyPressOfAPassCounts) {
-    press(SDLK_a, "a");
-    press(SDLK_b, "b");
-    press(SDLK_LSHIFT);
+    key_down(SDLK_a, "a");
+    key_down(SDLK_b, "b");
+    key_down(SDLK_LSHIFT);
     event_pump();
     EXPECT_EQ(last_key, SDLK_LSHIFT);
     EXPECT_EQ(last_unicode, 0) << "the shift key typed nothing itself";
@@ -246,13 +191,13 @@ TEST_F(EventPumpTest, OnlyTheLastKeyPressOfAPassCounts) {
 }
 
 TEST_F(EventPumpTest, TextNotRightAfterAKeyPressIsNotAKeyPress) {
-    push_text("q");
+    push(sdl_events::text_input("q"));
     event_pump();
     EXPECT_EQ(last_key, 0);
     EXPECT_EQ(last_unicode, 0);
 
     // A repeat of a held key is no new press; its text goes with it.
-    press(SDLK_q, "q", 1);
+    key_down(SDLK_q, "q", 1);
     event_pump();
     EXPECT_EQ(last_key, 0);
     EXPECT_EQ(last_unicode, 0);
@@ -290,29 +235,29 @@ TEST_F(EventPumpTest, MouseStateFollowsMotionAndButtonEvents) {
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
 
-    push_motion(100, 50);
+    motion(100, 50);
     event_pump();
     EXPECT_EQ(mouse_state(&x, &y), 0);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
 
-    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 110, 60);
-    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 111, 61);
+    press(110, 60, SDL_BUTTON_LEFT);
+    press(111, 61, SDL_BUTTON_RIGHT);
     event_pump();
     EXPECT_EQ(mouse_state(&x, &y), MOUSE_LEFT | MOUSE_RIGHT);
     EXPECT_EQ(x, 111);
     EXPECT_EQ(y, 61);
 
-    push_motion(300, 200);  // a drag keeps the buttons
-    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 301, 201);
-    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 301, 201);
-    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X2, 301, 201);
+    motion(300, 200);  // a drag keeps the buttons
+    release(301, 201, SDL_BUTTON_LEFT);
+    press(301, 201, SDL_BUTTON_MIDDLE);
+    press(301, 201, SDL_BUTTON_X2);
     event_pump();
     EXPECT_EQ(mouse_state(nullptr, nullptr), MOUSE_MIDDLE | MOUSE_RIGHT);
     EXPECT_EQ(wheel_steps, 0);
 
-    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 5, 6);
-    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 6);
+    release(5, 6, SDL_BUTTON_MIDDLE);
+    release(5, 6, SDL_BUTTON_RIGHT);
     event_pump();
     EXPECT_EQ(mouse_state(&x, &y), 0);
     EXPECT_EQ(x, 5);
@@ -320,8 +265,8 @@ TEST_F(EventPumpTest, MouseStateFollowsMotionAndButtonEvents) {
 }
 
 TEST_F(EventPumpTest, ReopeningTheWindowClearsTheInput) {
-    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
-    press(SDLK_z, "z");
+    press(10, 10, SDL_BUTTON_LEFT);
+    key_down(SDLK_z, "z");
     event_pump();
     ASSERT_EQ(zoom_key_held, 1);
     video_close();

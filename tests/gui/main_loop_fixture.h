@@ -21,7 +21,7 @@
 #include "gfx/video.h"
 #include "sim/rng.h"
 #include "sim/world.h"
-#include "tests/gui/input_events.h"
+#include "tests/gui/sdl_events.h"
 
 class MainLoopTest : public ::testing::Test {
 protected:

@@ -9,16 +9,11 @@
 #include "sim/particles.h"
 #include "tests/gui/main_loop_fixture.h"
 #include "tests/gui/scripted_pump.h"
+#include "tests/gui/sdl_events.h"
 
 namespace {
 
-SDL_Event key_event(SDL_Keycode sym, bool down = true) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    return e;
-}
+using namespace sdl_events;
 
 class QuitTest : public MainLoopTest {
 protected:
@@ -47,7 +42,7 @@ TEST_F(QuitTest, QuitKeysAskAndOnlyAConfirmationEndsTheLoop) {
         paused = 1;
         ASSERT_GE(create_particle(-1, 300, 200, METL), 0);
         // Pump 0 is the pass's own; pump 1 is the dialog's first.
-        arm_script({{key_event(c.ask), key_event(c.ask, false)}, {key_event(c.answer)}});
+        arm_script({{key(c.ask), key(c.ask, false)}, {key(c.answer)}});
         EXPECT_EQ(main_loop_pass(), c.goes_on);
         EXPECT_EQ(pump_calls, 2u) << "the dialog ended on the answer";
         disarm_script();
@@ -62,7 +57,7 @@ TEST_F(QuitTest, QuitKeysAskAndOnlyAConfirmationEndsTheLoop) {
 
 TEST_F(QuitTest, ProgramEndsWithStatus0AfterAConfirmedQuit) {
     video_close();
-    arm_script({{key_event(SDLK_q)}, {key_event(SDLK_RETURN)}});
+    arm_script({{key(SDLK_q)}, {key(SDLK_RETURN)}});
     char name[] = "tevrin";
     char* argv[] = {name, nullptr};
     EXPECT_EQ(run_program(1, argv), 0);

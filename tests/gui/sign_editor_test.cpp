@@ -23,8 +23,11 @@
 #include "store/save.h"
 #include "tests/gui/main_loop_fixture.h"
 #include "tests/gui/scripted_pump.h"
+#include "tests/gui/sdl_events.h"
 
 namespace {
+
+using namespace sdl_events;
 
 constexpr int X = 210;  // the editor box's corner
 constexpr int Y = 152;
@@ -35,44 +38,6 @@ constexpr int ROW_Y = Y + 42;
 constexpr int JUSTIFY_X = X + 80;
 constexpr int DELETE_X = X + 134;
 constexpr int DELETE_RIGHT = X + 189;
-
-SDL_Event key(int sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
-// A key press that types `text` (UTF-8), as the library reports it: the key, then the text.
-Stage typed(int sym, const char* text) {
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    std::strncpy(t.text.text, text, sizeof t.text.text - 1);
-    return {key(sym), t};
-}
-Stage typed(char c) {
-    const char text[2] = {c, 0};
-    return typed(c, text);
-}
-
-SDL_Event quit_request() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    return e;
-}
-
-SDL_Event button(bool down, int x, int y, int which = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = static_cast<uint8_t>(which);
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x * screen_scale;
-    e.button.y = y * screen_scale;
-    return e;
-}
-SDL_Event press(int x, int y, int which = SDL_BUTTON_LEFT) { return button(true, x, y, which); }
-SDL_Event release(int x, int y, int which = SDL_BUTTON_LEFT) { return button(false, x, y, which); }
 
 void put_sign(int i, int x, int y, int justify, const char* text) {
     SignRecord& s = sign_table[i];

@@ -21,55 +21,15 @@
 #include "sim/world.h"
 #include "store/stamps.h"
 #include "tests/gui/scripted_pump.h"
+#include "tests/gui/sdl_events.h"
 #include "tests/working_dir.h"
 
 namespace {
 
+using namespace sdl_events;
+
 int64_t fake_now = 0x60000000;
 int64_t fake_clock() { return fake_now; }
-
-SDL_Event key(int sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
-// Mouse events at framebuffer position (x, y), sent in window pixels.
-SDL_Event button(bool down, int x, int y, int which) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = static_cast<uint8_t>(which);
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x * screen_scale;
-    e.button.y = y * screen_scale;
-    return e;
-}
-SDL_Event press(int x, int y, int which = SDL_BUTTON_LEFT) { return button(true, x, y, which); }
-SDL_Event release(int x, int y, int which = SDL_BUTTON_LEFT) { return button(false, x, y, which); }
-
-SDL_Event motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x * screen_scale;
-    e.motion.y = y * screen_scale;
-    return e;
-}
-
-SDL_Event wheel(int steps) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = steps;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    return e;
-}
-
-SDL_Event quit_request() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    return e;
-}
 
 // Corner of the preview box of the cell that shows stamp `index` on `page`.
 struct Point {
