@@ -5,15 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sim/world.h"
+#include "tests/working_dir.h"
 
 namespace {
 
@@ -56,20 +55,10 @@ PlainImage read_with_netpbm(const std::string& name) {
 class FrameDumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(dir_.ok());
         world_reset();
-        char here[PATH_MAX];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        old_dir_ = here;
-        char dir[] = "/tmp/tevrin-ppm-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        ASSERT_EQ(chdir(dir), 0);
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(old_dir_.c_str()), 0);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string old_dir_, dir_;
+    TemporaryWorkingDir dir_;
 };
 
 TEST_F(FrameDumpTest, WorldAreaDumpReadsBackWithItsSizeAndPixels) {

@@ -38,21 +38,13 @@ class AreaCommandsTest : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        reset_areas();
         fake_now = 0x61000000;
         stamp_clock = fake_clock;
         paused = 1;  // the world keeps still between passes
     }
     void TearDown() override {
         disarm_script();
-        reset_areas();
         MainLoopTest::TearDown();
-    }
-    static void reset_areas() {
-        selection_reset();
-        clipboard_reset();
-        placing_drop();
-        stamp_library_reset();
     }
 
     // A key press with Ctrl held, seen by the next pass.

@@ -1,43 +1,39 @@
 // A fixture for tests of the main loop on SDL's dummy video driver: a fresh world and
 // interface, an open window, an empty event queue and no modifiers held; the working
-// directory is an empty temporary one (frame dumps land there); the start-up help
-// text, which would cover most of the world, is already gone and nobody is logged in.
+// directory is an empty temporary one (frame dumps land there); no selection, clipboard,
+// placing or stamps are left over; the start-up help text, which would cover most of the
+// world, is already gone and nobody is logged in.
 // pass() runs one pass of the loop over the events queued so far.
 #pragma once
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 #include "app/main_loop.h"
 #include "app/online_state.h"
 #include "app/settings.h"
 #include "app/ui_state.h"
+#include "edit/clipboard.h"
+#include "edit/placing.h"
+#include "edit/selection.h"
 #include "gfx/video.h"
 #include "sim/rng.h"
 #include "sim/world.h"
+#include "store/stamps.h"
 #include "tests/gui/sdl_events.h"
+#include "tests/working_dir.h"
 
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char here[PATH_MAX];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        old_dir_ = here;
-        char dir[] = "/tmp/tevrin-loop-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        ASSERT_EQ(chdir(dir), 0);
-
+        ASSERT_TRUE(dir_.ok());
         world_reset();
         ui_reset();
         ui.help_timer = 0;
         online_state_reset();
+        reset_areas();
         rng_seed(1);
         show_hud = 1;
         std::memset(framebuffer, 0, sizeof framebuffer);
@@ -46,12 +42,18 @@ protected:
         SDL_SetModState(KMOD_NONE);
     }
     void TearDown() override {
+        reset_areas();
         SDL_SetModState(KMOD_NONE);
         video_close();
         screen_scale = 1;
         online_state_reset();
-        ASSERT_EQ(chdir(old_dir_.c_str()), 0);
-        std::filesystem::remove_all(dir_);
+    }
+    // No selection, clipboard, placing or stamp library left by an earlier test.
+    static void reset_areas() {
+        selection_reset();
+        clipboard_reset();
+        placing_drop();
+        stamp_library_reset();
     }
 
     // One pass of the main loop; it must not end the program.
@@ -67,5 +69,5 @@ protected:
         return n;
     }
 
-    std::string old_dir_, dir_;
+    TemporaryWorkingDir dir_;  // frame dumps and stamps land here
 };

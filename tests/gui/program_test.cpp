@@ -4,10 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "gfx/video.h"
 #include "gfx/video_surface.h"
 #include "sim/world.h"
+#include "tests/working_dir.h"
 
 namespace {
 
@@ -27,21 +25,9 @@ struct StartCase {
 // Runs in an empty temporary working directory, where the program keeps its files.
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char here[PATH_MAX];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        old_dir_ = here;
-        char dir[] = "/tmp/tevrin-program-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        ASSERT_EQ(chdir(dir), 0);
-    }
-    void TearDown() override {
-        video_close();
-        ASSERT_EQ(chdir(old_dir_.c_str()), 0);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string old_dir_, dir_;
+    void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+    void TearDown() override { video_close(); }
+    TemporaryWorkingDir dir_;
 };
 
 TEST_F(ProgramTest, StartsWithTheCommandLineAndEndsWithStatus0OnQuit) {
