@@ -1,15 +1,16 @@
-// Helpers for the save and thumbnail tests: placing particles by writing the world
-// directly, crafting saves from a hand-made body, and unpacking a save's body.
+// Helpers for the save and thumbnail tests: placing particles (and, from
+// sign_fixture.h, signs) by writing the world directly, crafting saves from a hand-made
+// body, and unpacking a save's body.
 #pragma once
 
 #include <bzlib.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "sim/world.h"
 #include "store/save.h"
+#include "tests/sign_fixture.h"
 
 // Puts a particle of `type` in slot `index` at (x, y) and marks the particle map.
 inline Particle& put_particle(int index, int type, float x, float y) {
@@ -20,15 +21,6 @@ inline Particle& put_particle(int index, int type, float x, float y) {
     int px = to_pixel(x), py = to_pixel(y);
     if (in_world(px, py)) particle_map[py][px] = pmap_value(index, type);
     return p;
-}
-
-inline void put_sign(int slot, int x, int y, int justify, const char* text) {
-    SignRecord& s = sign_table[slot];
-    s.x = x;
-    s.y = y;
-    s.justify = justify;
-    std::memset(s.text, 0, sizeof s.text);
-    std::strncpy(s.text, text, sizeof s.text - 1);
 }
 
 inline std::vector<uint8_t> bzip2_compress(const std::vector<uint8_t>& in) {

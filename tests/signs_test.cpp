@@ -14,6 +14,7 @@
 #include "sim/elements.h"
 #include "sim/particles.h"
 #include "tests/framebuffer_fixture.h"
+#include "tests/sign_fixture.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ class SignsTest : public ::testing::Test {
 protected:
     void SetUp() override { world_reset(); }
 };
-
-void put_sign(int i, int x, int y, int justify, const char* text) {
-    SignRecord& s = sign_table[i];
-    s.x = x;
-    s.y = y;
-    s.justify = justify;
-    std::memset(s.text, 0, sizeof s.text);
-    std::strncpy(s.text, text, sizeof s.text - 1);
-}
 
 // The box and a little beyond must look like this: a grey outline, black inside and
 // `label` in white at (x0 + 3, y0 + 3) over both (the widest read-outs reach past the

@@ -24,6 +24,7 @@
 #include "tests/gui/main_loop_fixture.h"
 #include "tests/gui/scripted_pump.h"
 #include "tests/gui/sdl_events.h"
+#include "tests/sign_fixture.h"
 
 namespace {
 
@@ -38,15 +39,6 @@ constexpr int ROW_Y = Y + 42;
 constexpr int JUSTIFY_X = X + 80;
 constexpr int DELETE_X = X + 134;
 constexpr int DELETE_RIGHT = X + 189;
-
-void put_sign(int i, int x, int y, int justify, const char* text) {
-    SignRecord& s = sign_table[i];
-    s.x = x;
-    s.y = y;
-    s.justify = justify;
-    std::memset(s.text, 0, sizeof s.text);
-    std::strncpy(s.text, text, sizeof s.text - 1);
-}
 
 // One text line in the editor's cleared box must be `text` drawn alone on black there,
 // in white or the given grey.
