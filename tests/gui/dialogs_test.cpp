@@ -19,6 +19,7 @@
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "sim/world.h"
+#include "tests/gui/dialog_fixture.h"
 #include "tests/gui/scripted_pump.h"
 #include "tests/gui/sdl_events.h"
 
@@ -31,24 +32,11 @@ constexpr int Y = DIALOG_Y;
 constexpr uint32_t BACKGROUND = 0x204060;  // what the caller left on screen
 constexpr uint32_t FRAME_GREY = 0xC0C0C0;
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public DialogTest {
 protected:
     void SetUp() override {
-        world_reset();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        video_open();  // also forgets the mouse of the previous test
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        script.clear();
-        before_pass = nullptr;
-        pump_calls = 0;
-        script_armed = true;
+        DialogTest::SetUp();
         fb.assign(SCREEN_W * SCREEN_H, BACKGROUND);
-    }
-    void TearDown() override {
-        script_armed = false;
-        script.clear();
-        before_pass = nullptr;
-        screen_scale = 1;
     }
 
     // Holds the left button down at (x, y) as the caller's own loop would have seen it.
@@ -57,8 +45,6 @@ protected:
         event_pump();
         pump_calls = 0;
     }
-
-    uint32_t px(int x, int y) const { return fb[y * SCREEN_W + x]; }
 
     // The pixels of one text line must be those of `text` drawn alone on black there.
     void expect_line(const char* text, int x, int y, int r, int g, int b, int x_end) const {
@@ -84,8 +70,6 @@ protected:
             EXPECT_EQ(px(x, y), BACKGROUND) << x << "," << y;
         EXPECT_EQ(px(X + 100, Y + 44), FRAME_GREY);  // top of the button row
     }
-
-    std::vector<uint32_t> fb;
 };
 
 TEST_F(DialogsTest, ErrorWithCodeShowsPaddedCodeUnderHttpTitle) {

@@ -21,6 +21,7 @@
 #include "sim/elements.h"
 #include "sim/world.h"
 #include "store/save.h"
+#include "tests/gui/dialog_fixture.h"
 #include "tests/gui/main_loop_fixture.h"
 #include "tests/gui/scripted_pump.h"
 #include "tests/gui/sdl_events.h"
@@ -56,22 +57,11 @@ void expect_line(const uint32_t* fb, const char* text, int x, int y, int x_end, 
 
 void expect_title(const uint32_t* fb, const char* title) { expect_line(fb, title, X + 8, Y + 8, X + 120); }
 
-class SignEditorTest : public ::testing::Test {
+class SignEditorTest : public DialogTest {
 protected:
     void SetUp() override {
-        world_reset();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        video_open();  // also forgets the mouse of the previous test
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        SDL_SetModState(KMOD_NONE);
-        arm_script({});
+        DialogTest::SetUp();
         fb.assign(SCREEN_W * SCREEN_H, BACKGROUND);
-    }
-    void TearDown() override {
-        disarm_script();
-        SDL_SetModState(KMOD_NONE);
-        video_close();
-        screen_scale = 1;
     }
 
     // Runs the editor at (px, py) over the given stages.
@@ -79,8 +69,6 @@ protected:
         arm_script(std::move(stages));
         sign_editor(fb.data(), px, py);
     }
-
-    std::vector<uint32_t> fb;
 };
 
 TEST_F(SignEditorTest, NewSignTakesTheFirstFreeSlotAndTheTypedText) {

@@ -20,6 +20,7 @@
 #include "sim/particles.h"
 #include "sim/world.h"
 #include "store/stamps.h"
+#include "tests/gui/dialog_fixture.h"
 #include "tests/gui/scripted_pump.h"
 #include "tests/gui/sdl_events.h"
 #include "tests/working_dir.h"
@@ -42,23 +43,18 @@ Point cell(int index, int page = 0) {
 Point inside(int index, int page = 0) { return {cell(index, page).x + 50, cell(index, page).y + 30}; }
 Point delete_mark(int index, int page = 0) { return {cell(index, page).x + 100, cell(index, page).y - 3}; }
 
-class StampBrowserTest : public ::testing::Test {
+class StampBrowserTest : public DialogTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
-        world_reset();
+        DialogTest::SetUp();
         stamp_library_reset();
         fake_now = 0x60000000;
         stamp_clock = fake_clock;
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        video_open();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        arm_script({});
         fb.assign(SCREEN_W * SCREEN_H, 0x204060);
     }
     void TearDown() override {
-        disarm_script();
-        screen_scale = 1;
+        DialogTest::TearDown();
         stamp_library_reset();
     }
 
@@ -79,7 +75,6 @@ protected:
     }
 
     int browse() { return stamp_browser(fb.data()); }
-    uint32_t px(int x, int y) const { return fb[y * SCREEN_W + x]; }
 
     // The pixels of `text` drawn in white at (x, y) on black.
     void expect_text(const char* text, int x, int y) const {
@@ -91,7 +86,6 @@ protected:
     }
 
     TemporaryWorkingDir dir_;
-    std::vector<uint32_t> fb;
 };
 
 TEST_F(StampBrowserTest, ALeftClickChoosesTheStampUnderTheCursor) {
