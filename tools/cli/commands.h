@@ -9,6 +9,7 @@ using Args = std::vector<std::string>;
 
 int cmd_elements(const Args& args);
 int cmd_run(const Args& args);
+int cmd_bench(const Args& args);
 
 // Prints "tevrin-cli: <message>" on the error stream and returns 2.
 int usage_error(const std::string& message);

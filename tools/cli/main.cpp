@@ -16,6 +16,7 @@ struct Command {
 const Command COMMANDS[] = {
     {"elements", "elements                 print the element, phase, displacement, menu and wall-tool tables as JSON", cmd_elements},
     {"run", "run [OPTIONS]            simulate without a window from a scene; write the scene and a picture", cmd_run},
+    {"bench", "bench [OPTIONS]          time the whole frame on the benchmark scenes: fps, ns per particle, memory", cmd_bench},
 };
 
 void print_help() {
