@@ -31,7 +31,7 @@ TEST(CliBench, BuiltInScenesAsBuilt) {
         {"empty", "0"}, {"sand_pile", "60270"}, {"water_box", "219328"}, {"mixed", "99266"}};
     for (const auto& [name, count] : scenes) {
         std::vector<std::string> row = row_of(r.out, name);
-        ASSERT_GE(row.size(), 6u) << name << "\n" << r.out;
+        ASSERT_GE(row.size(), 7u) << name << "\n" << r.out;
         EXPECT_EQ(row[1], count) << name;
         EXPECT_EQ(row.back(), "MiB") << name;
     }
@@ -44,7 +44,7 @@ TEST(CliBench, OneSceneFileWithItsFingerprint) {
     CliResult a = run_cli(dir, "bench --scene drop.json --frames 3 --warmup 2 --hash --mode 0");
     ASSERT_EQ(a.status, 0) << a.err;
     std::vector<std::string> row = row_of(a.out, "drop");
-    ASSERT_EQ(row.size(), 7u) << a.out;
+    ASSERT_EQ(row.size(), 8u) << a.out;
     EXPECT_EQ(row[1], "81");
     // The same run gives the same state; another seed (almost surely) another one.
     CliResult b = run_cli(dir, "bench --scene drop.json --frames 3 --warmup 2 --hash --mode 0");

@@ -1,13 +1,16 @@
 // tevrin-cli bench: how fast the whole frame runs. For each scene it starts from the
 // program's start-up state, applies the scene, runs warm-up frames, then times the
 // measured frames of world_pass (air, background, frame step with drawing, glow) on a
-// 626 x 424 offscreen framebuffer, one frame at a time. It reports frames per second,
-// nanoseconds per live particle and frame, and the process's peak resident memory.
+// 626 x 424 offscreen framebuffer, one frame at a time. It reports frames per second and
+// nanoseconds per live particle and frame, both from the thread's processor time (one
+// core, whatever else the machine runs), the frames per second of elapsed time, and the
+// process's peak resident memory.
 //
 // The built-in scenes are the files under bench/scenes/, compiled in (see CMakeLists.txt)
 // so that the command runs from any folder. The live particles are counted before each
 // measured frame, outside the timed part.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,7 +90,8 @@ uint32_t framebuffer[SCREEN_W * SCREEN_H];
 
 struct BenchResult {
     int frames = 0;
-    double seconds = 0.0;          // time of the measured frames
+    double seconds = 0.0;          // processor time of the measured frames
+    double wall_seconds = 0.0;     // their elapsed time
     double particle_frames = 0.0;  // live particles summed over the measured frames
     double peak_rss_mib = 0.0;     // the process's peak so far
     uint64_t hash = 0;
@@ -99,6 +103,14 @@ int live_particles() {
     return n;
 }
 
+// Processor time of this thread: unlike elapsed time it leaves out the time the thread
+// waited for the processor on a busy machine.
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double peak_rss_mib() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -108,18 +120,19 @@ double peak_rss_mib() {
 void print_header(const BenchSettings& s) {
     std::printf("%d measured frames after %d warm-up frames per scene, seed 0x%016llx\n", s.frames, s.warmup,
                 static_cast<unsigned long long>(s.seed));
-    std::printf("%-16s %10s %10s %12s %12s%s\n", "scene", "particles", "fps", "ns/particle", "peak RSS",
-                s.hash ? "  state hash" : "");
+    std::printf("%-16s %10s %10s %12s %10s %12s%s\n", "scene", "particles", "fps", "ns/particle", "wall fps",
+                "peak RSS", s.hash ? "  state hash" : "");
 }
 
 void print_result(const std::string& name, const BenchResult& r, bool hash) {
     const double fps = r.seconds > 0.0 ? r.frames / r.seconds : 0.0;
+    const double wall_fps = r.wall_seconds > 0.0 ? r.frames / r.wall_seconds : 0.0;
     const double particles_per_frame = r.particle_frames / r.frames;
     char per_particle[32] = "-";
     if (r.particle_frames > 0.0)
         std::snprintf(per_particle, sizeof per_particle, "%.1f", r.seconds * 1e9 / r.particle_frames);
-    std::printf("%-16s %10.0f %10.1f %12s %8.1f MiB", name.c_str(), particles_per_frame, fps, per_particle,
-                r.peak_rss_mib);
+    std::printf("%-16s %10.0f %10.1f %12s %10.1f %8.1f MiB", name.c_str(), particles_per_frame, fps,
+                per_particle, wall_fps, r.peak_rss_mib);
     if (hash) std::printf("  0x%016llx", static_cast<unsigned long long>(r.hash));
     std::printf("\n");
     std::fflush(stdout);
@@ -144,15 +157,19 @@ int bench_scene(const std::string& name, const std::string& label, const std::st
     std::memset(framebuffer, 0, sizeof framebuffer);
     for (int f = 0; f < s.warmup; ++f) world_pass(framebuffer);
     using Clock = std::chrono::steady_clock;
-    Clock::duration total{};
+    Clock::duration wall{};
+    double cpu = 0.0;
     for (int f = 0; f < s.frames; ++f) {
         r.particle_frames += live_particles();
+        const double cpu_start = thread_cpu_seconds();
         const Clock::time_point start = Clock::now();
         world_pass(framebuffer);
-        total += Clock::now() - start;
+        wall += Clock::now() - start;
+        cpu += thread_cpu_seconds() - cpu_start;
     }
     r.frames = s.frames;
-    r.seconds = std::chrono::duration<double>(total).count();
+    r.seconds = cpu;
+    r.wall_seconds = std::chrono::duration<double>(wall).count();
     r.peak_rss_mib = peak_rss_mib();
     if (s.hash) r.hash = world_state_hash(framebuffer);
     print_result(name, r, s.hash);
