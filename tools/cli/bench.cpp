@@ -7,8 +7,9 @@
 // process's peak resident memory.
 //
 // The built-in scenes are the files under bench/scenes/, compiled in (see CMakeLists.txt)
-// so that the command runs from any folder. The live particles are counted before each
-// measured frame, outside the timed part.
+// so that the command runs from any folder. The live particles are counted before the
+// first and after the last measured frame, outside the timed part (a count scans every
+// slot, which would disturb the caches between frames); ns/particle uses their mean.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -90,10 +91,10 @@ uint32_t framebuffer[SCREEN_W * SCREEN_H];
 
 struct BenchResult {
     int frames = 0;
-    double seconds = 0.0;          // processor time of the measured frames
-    double wall_seconds = 0.0;     // their elapsed time
-    double particle_frames = 0.0;  // live particles summed over the measured frames
-    double peak_rss_mib = 0.0;     // the process's peak so far
+    double seconds = 0.0;       // processor time of the measured frames
+    double wall_seconds = 0.0;  // their elapsed time
+    double particles = 0.0;     // live particles, the mean of the first and last frame
+    double peak_rss_mib = 0.0;  // the process's peak so far
     uint64_t hash = 0;
 };
 
@@ -127,12 +128,11 @@ void print_header(const BenchSettings& s) {
 void print_result(const std::string& name, const BenchResult& r, bool hash) {
     const double fps = r.seconds > 0.0 ? r.frames / r.seconds : 0.0;
     const double wall_fps = r.wall_seconds > 0.0 ? r.frames / r.wall_seconds : 0.0;
-    const double particles_per_frame = r.particle_frames / r.frames;
     char per_particle[32] = "-";
-    if (r.particle_frames > 0.0)
-        std::snprintf(per_particle, sizeof per_particle, "%.1f", r.seconds * 1e9 / r.particle_frames);
-    std::printf("%-16s %10.0f %10.1f %12s %10.1f %8.1f MiB", name.c_str(), particles_per_frame, fps,
-                per_particle, wall_fps, r.peak_rss_mib);
+    if (r.particles > 0.0)
+        std::snprintf(per_particle, sizeof per_particle, "%.1f", r.seconds * 1e9 / r.frames / r.particles);
+    std::printf("%-16s %10.0f %10.1f %12s %10.1f %8.1f MiB", name.c_str(), r.particles, fps, per_particle,
+                wall_fps, r.peak_rss_mib);
     if (hash) std::printf("  0x%016llx", static_cast<unsigned long long>(r.hash));
     std::printf("\n");
     std::fflush(stdout);
@@ -159,14 +159,15 @@ int bench_scene(const std::string& name, const std::string& label, const std::st
     using Clock = std::chrono::steady_clock;
     Clock::duration wall{};
     double cpu = 0.0;
+    const int live_at_start = live_particles();
     for (int f = 0; f < s.frames; ++f) {
-        r.particle_frames += live_particles();
         const double cpu_start = thread_cpu_seconds();
         const Clock::time_point start = Clock::now();
         world_pass(framebuffer);
         wall += Clock::now() - start;
         cpu += thread_cpu_seconds() - cpu_start;
     }
+    r.particles = 0.5 * (live_at_start + live_particles());
     r.frames = s.frames;
     r.seconds = cpu;
     r.wall_seconds = std::chrono::duration<double>(wall).count();
