@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "sim/elements.h"
-#include "sim/movement_rules.h"
+#include "sim/move_source.h"
 #include "sim/rng.h"
 
 namespace {
@@ -27,15 +27,6 @@ bool holds_own_liquid(int px, int py, int t) {
     return pmap_type(particle_map[py][px]) == t && wall_is_open(px / CELL_SIZE, py / CELL_SIZE);
 }
 
-enum class Try { moved, refused, gone };
-
-// One try of the movement rule from (sx, sy) to (nx, ny). `gone` when the mover was
-// destroyed (VOID, BHOL): its step ends.
-Try try_move(int i, int sx, int sy, int nx, int ny) {
-    if (attempt_move(i, sx, sy, nx, ny)) return Try::moved;
-    return particles[i].type == 0 ? Try::gone : Try::refused;
-}
-
 inline void damp(Particle& p, float bounce) {
     p.vx *= bounce;
     p.vy *= bounce;
@@ -43,7 +34,7 @@ inline void damp(Particle& p, float bounce) {
 
 // Class 0: set blocked, then try the target mirrored across the start pixel in x, then
 // in y; else stay with both velocities damped.
-void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
+void bounce_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny) {
     float bounce = elements[c.t].bounce;
     p.flags |= FLAG_BLOCKED;
     nx = std::clamp(nx, c.x - 2, c.x + 2);
@@ -52,7 +43,7 @@ void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
         remove_current(c);
         return;
     }
-    Try a = try_move(c.i, c.x, c.y, 2 * c.x - nx, ny);
+    Try a = try_move(src, 2 * c.x - nx, ny);
     if (a == Try::moved) {
         p.x = static_cast<float>(2 * c.x - nx);
         p.y = c.ay;
@@ -60,7 +51,7 @@ void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
         return;
     }
     if (a == Try::gone) return;
-    a = try_move(c.i, c.x, c.y, nx, 2 * c.y - ny);
+    a = try_move(src, nx, 2 * c.y - ny);
     if (a == Try::moved) {
         p.x = c.ax;
         p.y = static_cast<float>(2 * c.y - ny);
@@ -73,12 +64,12 @@ void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
 
 // The liquid spread of a falling liquid that could not move: sideways along its own
 // surface, then down its own column.
-void liquid_spread(StepContext& c, Particle& p, int ny, int r, bool was_blocked) {
+void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, int r, bool was_blocked) {
     int range = (was_blocked && !c.mixed) ? 10 : 50;
     bool moved = false;
     int px = c.x, py = c.y;
     for (int j = c.x + r; j >= 0 && j < SIM_W && c.x - range <= j && j < c.x + range; j += r) {
-        Try a = try_move(c.i, c.x, c.y, j, ny);
+        Try a = try_move(src, j, ny);
         if (a == Try::moved) {
             p.x += static_cast<float>(j - c.x);
             p.y += static_cast<float>(ny - c.y);
@@ -88,7 +79,7 @@ void liquid_spread(StepContext& c, Particle& p, int ny, int r, bool was_blocked)
             break;
         }
         if (a == Try::gone) return;
-        a = try_move(c.i, c.x, c.y, j, c.y);
+        a = try_move(src, j, c.y);
         if (a == Try::moved) {
             p.x += static_cast<float>(j - c.x);
             px = j;
@@ -102,8 +93,9 @@ void liquid_spread(StepContext& c, Particle& p, int ny, int r, bool was_blocked)
     bool success = moved;
     if (moved) {
         int s = p.vy > 0.0f ? 1 : -1;
+        const MoveSource column = move_source(c.i, px, py);
         for (int j = py + s; j >= 0 && j < SIM_H && py - range <= j && j < py + range; j += s) {
-            Try a = try_move(c.i, px, py, px, j);
+            Try a = try_move(column, px, j);
             if (a == Try::moved) {
                 p.y += static_cast<float>(j - py);
                 break;
@@ -131,10 +123,10 @@ struct Alternative {
 // Tries the alternatives in order; the first success damps both velocities and ends
 // the list. Returns refused when none applied or all were refused.
 template <int N>
-Try try_alternatives(const StepContext& c, Particle& p, const Alternative (&alts)[N]) {
+Try try_alternatives(const StepContext& c, const MoveSource& src, Particle& p, const Alternative (&alts)[N]) {
     for (const Alternative& alt : alts) {
         if (!alt.applies) continue;
-        Try a = try_move(c.i, c.x, c.y, alt.tx, alt.ty);
+        Try a = try_move(src, alt.tx, alt.ty);
         if (a == Try::moved) {
             p.x = alt.new_x;
             p.y = alt.new_y;
@@ -147,14 +139,14 @@ Try try_alternatives(const StepContext& c, Particle& p, const Alternative (&alts
 
 // Classes 1 and 2: straight along each axis, then one pixel aside either way (the side
 // drawn at random), then, for a falling liquid, the spread.
-void slide_move(StepContext& c, Particle& p, int nx, int ny, bool was_blocked) {
+void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny, bool was_blocked) {
     const float sx = p.x, sy = p.y;  // the start position
     const bool moves_x = nx != c.x, moves_y = ny != c.y;
     const Alternative straight[] = {
         {moves_x, nx, c.y, c.ax, sy},
         {moves_y, c.x, ny, sx, c.ay},
     };
-    if (try_alternatives(c, p, straight) != Try::refused) return;
+    if (try_alternatives(c, src, p, straight) != Try::refused) return;
     const int r = random_sign();
     const float fr = static_cast<float>(r);
     const Alternative aside[] = {
@@ -163,10 +155,10 @@ void slide_move(StepContext& c, Particle& p, int nx, int ny, bool was_blocked) {
         {moves_x, nx, c.y + r, c.ax, sy + fr},
         {moves_x, nx, c.y - r, c.ax, sy - fr},
     };
-    if (try_alternatives(c, p, aside) != Try::refused) return;
+    if (try_alternatives(c, src, p, aside) != Try::refused) return;
 
     if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
-        liquid_spread(c, p, ny, r, was_blocked);
+        liquid_spread(c, src, p, ny, r, was_blocked);
         return;
     }
     p.flags |= FLAG_BLOCKED;
@@ -213,13 +205,14 @@ void pixel_move(StepContext& c) {
     }
     bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
     p.flags &= ~FLAG_BLOCKED;
-    if (attempt_move(c.i, c.x, c.y, nx, ny)) return;
+    const MoveSource src = move_source(c.i, c.x, c.y);
+    if (try_move(src, nx, ny) == Try::moved) return;
 
     p.x = c.start_x;
     p.y = c.start_y;
     if (p.type == 0) return;
     if (elements[c.t].movement == 0)
-        bounce_move(c, p, nx, ny);
+        bounce_move(c, src, p, nx, ny);
     else
-        slide_move(c, p, nx, ny, was_blocked);
+        slide_move(c, src, p, nx, ny, was_blocked);
 }
