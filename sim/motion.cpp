@@ -27,6 +27,15 @@ bool holds_own_liquid(int px, int py, int t) {
     return pmap_type(particle_map[py][px]) == t && wall_is_open(px / CELL_SIZE, py / CELL_SIZE);
 }
 
+// True when the cells of world row y under columns lo..hi (inside the world) all have
+// no wall.
+bool row_without_walls(int y, int lo, int hi) {
+    const uint8_t* cells = wall_map[y / CELL_SIZE];
+    for (int cx = lo / CELL_SIZE; cx <= hi / CELL_SIZE; ++cx)
+        if (cells[cx] != WALL_NONE) return false;
+    return true;
+}
+
 inline void damp(Particle& p, float bounce) {
     p.vx *= bounce;
     p.vy *= bounce;
@@ -68,8 +77,12 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
     int range = (was_blocked && !c.mixed) ? 10 : 50;
     bool moved = false;
     int px = c.x, py = c.y;
+    // With no wall anywhere along the search, each try is the plain map rule.
+    const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
+    const bool open =
+        src.fast && ny >= 0 && ny < SIM_H && row_without_walls(c.y, lo, hi) && row_without_walls(ny, lo, hi);
     for (int j = c.x + r; j >= 0 && j < SIM_W && c.x - range <= j && j < c.x + range; j += r) {
-        Try a = try_move(src, j, ny);
+        Try a = open ? try_open_move(src, j, ny) : try_move(src, j, ny);
         if (a == Try::moved) {
             p.x += static_cast<float>(j - c.x);
             p.y += static_cast<float>(ny - c.y);
@@ -79,7 +92,7 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
             break;
         }
         if (a == Try::gone) return;
-        a = try_move(src, j, c.y);
+        a = open ? try_open_move(src, j, c.y) : try_move(src, j, c.y);
         if (a == Try::moved) {
             p.x += static_cast<float>(j - c.x);
             px = j;
@@ -87,7 +100,7 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
             break;
         }
         if (a == Try::gone) return;
-        if (!holds_own_liquid(j, c.y, c.t)) break;
+        if (open ? pmap_type(particle_map[c.y][j]) != c.t : !holds_own_liquid(j, c.y, c.t)) break;
     }
 
     bool success = moved;

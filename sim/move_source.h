@@ -52,37 +52,48 @@ inline MoveSource move_source(int index, int sx, int sy) {
 
 enum class Try : uint8_t { refused, moved, gone };
 
+// The full rule for one try, out of line: moved, refused, or gone when the mover was
+// destroyed (VOID, BHOL), which ends its step.
+inline Try try_move_by_rule(const MoveSource& s, int nx, int ny) {
+    if (attempt_move(s.index, s.sx, s.sy, nx, ny)) return Try::moved;
+    return particles[s.index].type == 0 ? Try::gone : Try::refused;
+}
+
+// try_move for a fast source and a destination (nx, ny) inside the world in a cell
+// without a wall, which the caller has made sure of.
+inline Try try_open_move(const MoveSource& s, int nx, int ny) {
+    if (nx == s.sx && ny == s.sy) return Try::moved;
+    uint32_t& dest = particle_map[ny][nx];
+    const uint32_t v = dest;
+    if (v == 0) {
+        dest = pmap_value(s.index, s.mt);
+        particle_map[s.sy][s.sx] = 0;
+        return Try::moved;
+    }
+    if (v >= PMAP_PARTICLE_LIMIT) return Try::refused;  // the wall mark: never entered
+    const int j = pmap_index(v);
+    Particle& occupant = particles[j];
+    const auto t = static_cast<unsigned>(occupant.type);  // the map's type byte may lag behind
+    if (t < static_cast<unsigned>(ELEMENT_COUNT)) {
+        const uint8_t rule = s.rules[t];
+        if (rule == OCCUPANT_REFUSES) return Try::refused;
+        if (rule == OCCUPANT_SWAPS) {
+            dest = pmap_value(s.index, s.mt);
+            particle_map[s.sy][s.sx] = pmap_value(j, static_cast<int>(t));
+            occupant.x += static_cast<float>(s.sx - nx);
+            occupant.y += static_cast<float>(s.sy - ny);
+            return Try::moved;
+        }
+    }
+    return try_move_by_rule(s, nx, ny);
+}
+
 // One try of the movement rule, attempt_move(s.index, s.sx, s.sy, nx, ny), for a mover
-// whose type is still s.mt: moved, refused, or gone when the mover was destroyed (VOID,
-// BHOL), which ends its step.
+// whose type is still s.mt.
 inline Try try_move(const MoveSource& s, int nx, int ny) {
     const auto ux = static_cast<unsigned>(nx), uy = static_cast<unsigned>(ny);
     if (s.fast && ux < static_cast<unsigned>(SIM_W) && uy < static_cast<unsigned>(SIM_H) &&
-        wall_map[uy / CELL_SIZE][ux / CELL_SIZE] == WALL_NONE) {
-        if (nx == s.sx && ny == s.sy) return Try::moved;
-        uint32_t& dest = particle_map[uy][ux];
-        const uint32_t v = dest;
-        if (v == 0) {
-            dest = pmap_value(s.index, s.mt);
-            particle_map[s.sy][s.sx] = 0;
-            return Try::moved;
-        }
-        if (v >= PMAP_PARTICLE_LIMIT) return Try::refused;  // the wall mark: never entered
-        const int j = pmap_index(v);
-        Particle& occupant = particles[j];
-        const auto t = static_cast<unsigned>(occupant.type);  // the map's type byte may lag behind
-        if (t < static_cast<unsigned>(ELEMENT_COUNT)) {
-            const uint8_t rule = s.rules[t];
-            if (rule == OCCUPANT_REFUSES) return Try::refused;
-            if (rule == OCCUPANT_SWAPS) {
-                dest = pmap_value(s.index, s.mt);
-                particle_map[s.sy][s.sx] = pmap_value(j, static_cast<int>(t));
-                occupant.x += static_cast<float>(s.sx - nx);
-                occupant.y += static_cast<float>(s.sy - ny);
-                return Try::moved;
-            }
-        }
-    }
-    if (attempt_move(s.index, s.sx, s.sy, nx, ny)) return Try::moved;
-    return particles[s.index].type == 0 ? Try::gone : Try::refused;
+        wall_map[uy / CELL_SIZE][ux / CELL_SIZE] == WALL_NONE)
+        return try_open_move(s, nx, ny);
+    return try_move_by_rule(s, nx, ny);
 }

@@ -152,7 +152,37 @@ void velocity_update(StepContext& c) {
     }
 }
 
+namespace {
+
+// True when the 3 x 3 block around (x, y) lies in the world's rows 1.. and columns and
+// every cell under it is none or the streamline marker: then every pixel of it counts.
+bool block_all_open(int x, int y) {
+    if (x < 1 || y < 2 || x > SIM_W - 2 || y > SIM_H - 2) return false;
+    const int cx0 = (x - 1) / CELL_SIZE, cx1 = (x + 1) / CELL_SIZE;
+    const int cy0 = (y - 1) / CELL_SIZE, cy1 = (y + 1) / CELL_SIZE;
+    return wall_is_open(cx0, cy0) && wall_is_open(cx1, cy0) && wall_is_open(cx0, cy1) &&
+           wall_is_open(cx1, cy1);
+}
+
+}  // namespace
+
 void mixed_and_open(StepContext& c) {
+    if (block_all_open(c.x, c.y)) {
+        // An empty pixel (type byte 0) is both; so mixed is also any type byte that is
+        // not t, or-ed with open for the (impossible) working type 0.
+        bool open = false, other = false;
+        for (int py = c.y - 1; py <= c.y + 1; ++py) {
+            const uint32_t* row = particle_map[py];
+            for (int px = c.x - 1; px <= c.x + 1; ++px) {
+                const uint32_t v = row[px];
+                open |= v == 0;
+                other |= pmap_type(v) != c.t;
+            }
+        }
+        c.open = open;
+        c.mixed = other || open;
+        return;
+    }
     c.mixed = false;
     c.open = false;
     for (int dx = -1; dx <= 1; ++dx) {
