@@ -71,36 +71,48 @@ void bounce_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int
     damp(p, bounce);
 }
 
+// Where the sideways search of the spread ended: the try that did not refuse, the
+// column and row it went to, and whether that was the try along row ny.
+struct Sideways {
+    Try result;
+    int column, row;
+    bool along_ny;
+};
+
+// The sideways search from the source along the row ny and the source's own row,
+// columns source + r, + 2r, ... up to (not including) `end`; it stops early at a pixel
+// of the own row that does not hold the liquid t. Open: no wall in reach, so every try
+// is the plain map rule.
+template <bool Open>
+Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end) {
+    const int y = src.sy;
+    for (int j = src.sx + r; j != end; j += r) {
+        Try a = Open ? try_open_move(src, j, ny) : try_move(src, j, ny);
+        if (a != Try::refused) return {a, j, ny, true};
+        a = Open ? try_open_move(src, j, y) : try_move(src, j, y);
+        if (a != Try::refused) return {a, j, y, false};
+        if (Open ? pmap_type(particle_map[y][j]) != t : !holds_own_liquid(j, y, t)) break;
+    }
+    return {Try::refused, src.sx, y, false};
+}
+
 // The liquid spread of a falling liquid that could not move: sideways along its own
 // surface, then down its own column.
 void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, int r, bool was_blocked) {
     int range = (was_blocked && !c.mixed) ? 10 : 50;
-    bool moved = false;
-    int px = c.x, py = c.y;
-    // With no wall anywhere along the search, each try is the plain map rule.
+    // The columns x + r, x + 2r, ... that lie in the world and within the range.
     const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
+    const int end = r > 0 ? hi + 1 : lo - 1;
     const bool open =
         src.fast && ny >= 0 && ny < SIM_H && row_without_walls(c.y, lo, hi) && row_without_walls(ny, lo, hi);
-    for (int j = c.x + r; j >= 0 && j < SIM_W && c.x - range <= j && j < c.x + range; j += r) {
-        Try a = open ? try_open_move(src, j, ny) : try_move(src, j, ny);
-        if (a == Try::moved) {
-            p.x += static_cast<float>(j - c.x);
-            p.y += static_cast<float>(ny - c.y);
-            px = j;
-            py = ny;
-            moved = true;
-            break;
-        }
-        if (a == Try::gone) return;
-        a = open ? try_open_move(src, j, c.y) : try_move(src, j, c.y);
-        if (a == Try::moved) {
-            p.x += static_cast<float>(j - c.x);
-            px = j;
-            moved = true;
-            break;
-        }
-        if (a == Try::gone) return;
-        if (open ? pmap_type(particle_map[c.y][j]) != c.t : !holds_own_liquid(j, c.y, c.t)) break;
+    const Sideways side =
+        open ? search_sideways<true>(src, c.t, ny, r, end) : search_sideways<false>(src, c.t, ny, r, end);
+    if (side.result == Try::gone) return;
+    const bool moved = side.result == Try::moved;
+    const int px = side.column, py = side.row;
+    if (moved) {
+        p.x += static_cast<float>(px - c.x);
+        if (side.along_ny) p.y += static_cast<float>(ny - c.y);
     }
 
     bool success = moved;
