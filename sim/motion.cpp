@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "sim/elements.h"
 #include "sim/move_source.h"
@@ -28,10 +30,17 @@ bool holds_own_liquid(int px, int py, int t) {
 }
 
 // True when the cells of world row y under columns lo..hi (inside the world) all have
-// no wall.
+// no wall; eight cells at a time.
 bool row_without_walls(int y, int lo, int hi) {
     const uint8_t* cells = wall_map[y / CELL_SIZE];
-    for (int cx = lo / CELL_SIZE; cx <= hi / CELL_SIZE; ++cx)
+    int cx = lo / CELL_SIZE;
+    const int last = hi / CELL_SIZE;
+    for (; cx + 8 <= last + 1; cx += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, cells + cx, sizeof eight);
+        if (eight != 0) return false;
+    }
+    for (; cx <= last; ++cx)
         if (cells[cx] != WALL_NONE) return false;
     return true;
 }
@@ -81,17 +90,36 @@ struct Sideways {
 
 // The sideways search from the source along the row ny and the source's own row,
 // columns source + r, + 2r, ... up to (not including) `end`; it stops early at a pixel
-// of the own row that does not hold the liquid t. Open: no wall in reach, so every try
-// is the plain map rule.
-template <bool Open>
+// of the own row that does not hold the liquid t.
 Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end) {
     const int y = src.sy;
     for (int j = src.sx + r; j != end; j += r) {
-        Try a = Open ? try_open_move(src, j, ny) : try_move(src, j, ny);
+        Try a = try_move(src, j, ny);
         if (a != Try::refused) return {a, j, ny, true};
-        a = Open ? try_open_move(src, j, y) : try_move(src, j, y);
+        a = try_move(src, j, y);
         if (a != Try::refused) return {a, j, y, false};
-        if (Open ? pmap_type(particle_map[y][j]) != t : !holds_own_liquid(j, y, t)) break;
+        if (!holds_own_liquid(j, y, t)) break;
+    }
+    return {Try::refused, src.sx, y, false};
+}
+
+// The same search where neither row has a wall in reach and the source is fast: most
+// tries are refused by the map alone, which is read once per pixel.
+Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int end) {
+    const int y = src.sy;
+    const uint32_t* lower = particle_map[ny];
+    const uint32_t* own = particle_map[y];
+    for (int j = src.sx + r; j != end; j += r) {
+        if (!open_move_refused(src, lower[j])) {
+            const Try a = try_open_move(src, j, ny);
+            if (a != Try::refused) return {a, j, ny, true};
+        }
+        const uint32_t v = own[j];
+        if (!open_move_refused(src, v)) {
+            const Try a = try_open_move(src, j, y);
+            if (a != Try::refused) return {a, j, y, false};
+        }
+        if (pmap_type(v) != t) break;
     }
     return {Try::refused, src.sx, y, false};
 }
@@ -106,7 +134,7 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
     const bool open =
         src.fast && ny >= 0 && ny < SIM_H && row_without_walls(c.y, lo, hi) && row_without_walls(ny, lo, hi);
     const Sideways side =
-        open ? search_sideways<true>(src, c.t, ny, r, end) : search_sideways<false>(src, c.t, ny, r, end);
+        open ? search_sideways_open(src, c.t, ny, r, end) : search_sideways(src, c.t, ny, r, end);
     if (side.result == Try::gone) return;
     const bool moved = side.result == Try::moved;
     const int px = side.column, py = side.row;
@@ -137,57 +165,41 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
     if (!success) p.flags |= FLAG_BLOCKED;
 }
 
-// One alternative pixel of the slide: tried only when it applies; on success the float
-// position becomes (new_x, new_y).
-struct Alternative {
-    bool applies;
-    int tx, ty;
-    float new_x, new_y;
-};
-
-// Tries the alternatives in order; the first success damps both velocities and ends
-// the list. Returns refused when none applied or all were refused.
-template <int N>
-Try try_alternatives(const StepContext& c, const MoveSource& src, Particle& p, const Alternative (&alts)[N]) {
-    for (const Alternative& alt : alts) {
-        if (!alt.applies) continue;
-        Try a = try_move(src, alt.tx, alt.ty);
-        if (a == Try::moved) {
-            p.x = alt.new_x;
-            p.y = alt.new_y;
-            damp(p, elements[c.t].bounce);
-        }
-        if (a != Try::refused) return a;
+// One alternative pixel of the slide: on success the float position becomes (new_x,
+// new_y) and both velocities are damped. True when the list of alternatives ends here
+// (moved, or the mover is gone).
+inline bool slide_to(const MoveSource& src, Particle& p, float bounce, int tx, int ty, float new_x,
+                     float new_y) {
+    const Try a = try_move(src, tx, ty);
+    if (a == Try::moved) {
+        p.x = new_x;
+        p.y = new_y;
+        damp(p, bounce);
     }
-    return Try::refused;
+    return a != Try::refused;
 }
 
 // Classes 1 and 2: straight along each axis, then one pixel aside either way (the side
 // drawn at random), then, for a falling liquid, the spread.
 void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny, bool was_blocked) {
     const float sx = p.x, sy = p.y;  // the start position
+    const float bounce = elements[c.t].bounce;
     const bool moves_x = nx != c.x, moves_y = ny != c.y;
-    const Alternative straight[] = {
-        {moves_x, nx, c.y, c.ax, sy},
-        {moves_y, c.x, ny, sx, c.ay},
-    };
-    if (try_alternatives(c, src, p, straight) != Try::refused) return;
+    if (moves_x && slide_to(src, p, bounce, nx, c.y, c.ax, sy)) return;
+    if (moves_y && slide_to(src, p, bounce, c.x, ny, sx, c.ay)) return;
     const int r = random_sign();
     const float fr = static_cast<float>(r);
-    const Alternative aside[] = {
-        {moves_y, c.x + r, ny, sx + fr, c.ay},
-        {moves_y, c.x - r, ny, sx - fr, c.ay},
-        {moves_x, nx, c.y + r, c.ax, sy + fr},
-        {moves_x, nx, c.y - r, c.ax, sy - fr},
-    };
-    if (try_alternatives(c, src, p, aside) != Try::refused) return;
+    if (moves_y && slide_to(src, p, bounce, c.x + r, ny, sx + fr, c.ay)) return;
+    if (moves_y && slide_to(src, p, bounce, c.x - r, ny, sx - fr, c.ay)) return;
+    if (moves_x && slide_to(src, p, bounce, nx, c.y + r, c.ax, sy + fr)) return;
+    if (moves_x && slide_to(src, p, bounce, nx, c.y - r, c.ax, sy - fr)) return;
 
     if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
         liquid_spread(c, src, p, ny, r, was_blocked);
         return;
     }
     p.flags |= FLAG_BLOCKED;
-    damp(p, elements[c.t].bounce);
+    damp(p, bounce);
 }
 
 }  // namespace

@@ -88,6 +88,16 @@ inline Try try_open_move(const MoveSource& s, int nx, int ny) {
     return try_move_by_rule(s, nx, ny);
 }
 
+// True when try_open_move would refuse a move onto a pixel whose map value is v
+// without changing anything: the wall mark, or an occupant the mover may not push
+// aside. False means: try it.
+inline bool open_move_refused(const MoveSource& s, uint32_t v) {
+    if (v == 0) return false;
+    if (v >= PMAP_PARTICLE_LIMIT) return true;
+    const auto t = static_cast<unsigned>(particles[pmap_index(v)].type);
+    return t < static_cast<unsigned>(ELEMENT_COUNT) && s.rules[t] == OCCUPANT_REFUSES;
+}
+
 // One try of the movement rule, attempt_move(s.index, s.sx, s.sy, nx, ny), for a mover
 // whose type is still s.mt.
 inline Try try_move(const MoveSource& s, int nx, int ny) {
