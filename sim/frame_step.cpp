@@ -17,7 +17,9 @@ namespace {
 inline bool rebuild_slot(int i, int& head) {
     Particle& p = particles[i];
     if (p.type == 0) {
-        p.life = head;
+        // Often the link is already right (the same scan direction as last frame); not
+        // writing it then spares the memory traffic of a dirty line.
+        if (p.life != head) p.life = head;
         head = i;
         return false;
     }
