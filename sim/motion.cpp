@@ -30,15 +30,20 @@ bool holds_own_liquid(int px, int py, int t) {
 }
 
 // True when the cells of world row y under columns lo..hi (inside the world) all have
-// no wall; eight cells at a time.
+// no wall; eight cells at a time, the last eight masked to the cells asked for.
 bool row_without_walls(int y, int lo, int hi) {
     const uint8_t* cells = wall_map[y / CELL_SIZE];
     int cx = lo / CELL_SIZE;
     const int last = hi / CELL_SIZE;
-    for (; cx + 8 <= last + 1; cx += 8) {
+    for (;;) {
+        const int n = last - cx + 1;  // cells still to look at, 1 or more
+        if (cx + 8 > CELLS_X) break;  // eight would read past the row
         uint64_t eight;
         std::memcpy(&eight, cells + cx, sizeof eight);
+        if (n < 8) return (eight & ((uint64_t{1} << (8 * n)) - 1)) == 0;
         if (eight != 0) return false;
+        if (n == 8) return true;
+        cx += 8;
     }
     for (; cx <= last; ++cx)
         if (cells[cx] != WALL_NONE) return false;
@@ -90,11 +95,14 @@ struct Sideways {
 
 // The sideways search from the source along the row ny and the source's own row,
 // columns source + r, + 2r, ... up to (not including) `end`; it stops early at a pixel
-// of the own row that does not hold the liquid t.
-Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end) {
+// of the own row that does not hold the liquid t. `skip_first`: the first try, (source
+// + r, ny), was refused just before and nothing has changed since, so it is not
+// repeated.
+Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end, bool skip_first) {
     const int y = src.sy;
     for (int j = src.sx + r; j != end; j += r) {
-        Try a = try_move(src, j, ny);
+        Try a = skip_first ? Try::refused : try_move(src, j, ny);
+        skip_first = false;
         if (a != Try::refused) return {a, j, ny, true};
         a = try_move(src, j, y);
         if (a != Try::refused) return {a, j, y, false};
@@ -105,12 +113,14 @@ Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end) {
 
 // The same search where neither row has a wall in reach and the source is fast: most
 // tries are refused by the map alone, which is read once per pixel.
-Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int end) {
+Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int end, bool skip_first) {
     const int y = src.sy;
     const uint32_t* lower = particle_map[ny];
     const uint32_t* own = particle_map[y];
     for (int j = src.sx + r; j != end; j += r) {
-        if (!open_move_refused(src, lower[j])) {
+        const bool skip = skip_first;
+        skip_first = false;
+        if (!skip && !open_move_refused(src, lower[j])) {
             const Try a = try_open_move(src, j, ny);
             if (a != Try::refused) return {a, j, ny, true};
         }
@@ -126,15 +136,16 @@ Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int e
 
 // The liquid spread of a falling liquid that could not move: sideways along its own
 // surface, then down its own column.
-void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, int r, bool was_blocked) {
+void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, int r, bool was_blocked,
+                   bool skip_first) {
     int range = (was_blocked && !c.mixed) ? 10 : 50;
     // The columns x + r, x + 2r, ... that lie in the world and within the range.
     const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
     const int end = r > 0 ? hi + 1 : lo - 1;
     const bool open =
         src.fast && ny >= 0 && ny < SIM_H && row_without_walls(c.y, lo, hi) && row_without_walls(ny, lo, hi);
-    const Sideways side =
-        open ? search_sideways_open(src, c.t, ny, r, end) : search_sideways(src, c.t, ny, r, end);
+    const Sideways side = open ? search_sideways_open(src, c.t, ny, r, end, skip_first)
+                               : search_sideways(src, c.t, ny, r, end, skip_first);
     if (side.result == Try::gone) return;
     const bool moved = side.result == Try::moved;
     const int px = side.column, py = side.row;
@@ -185,8 +196,10 @@ void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int 
     const float sx = p.x, sy = p.y;  // the start position
     const float bounce = elements[c.t].bounce;
     const bool moves_x = nx != c.x, moves_y = ny != c.y;
-    if (moves_x && slide_to(src, p, bounce, nx, c.y, c.ax, sy)) return;
-    if (moves_y && slide_to(src, p, bounce, c.x, ny, sx, c.ay)) return;
+    // A straight try onto (nx, ny) itself, when the other axis does not move, was just
+    // refused by the pixel move and is not repeated: nothing has changed since.
+    if (moves_x && moves_y && slide_to(src, p, bounce, nx, c.y, c.ax, sy)) return;
+    if (moves_y && moves_x && slide_to(src, p, bounce, c.x, ny, sx, c.ay)) return;
     const int r = random_sign();
     const float fr = static_cast<float>(r);
     if (moves_y && slide_to(src, p, bounce, c.x + r, ny, sx + fr, c.ay)) return;
@@ -195,7 +208,8 @@ void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int 
     if (moves_x && slide_to(src, p, bounce, nx, c.y - r, c.ax, sy - fr)) return;
 
     if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
-        liquid_spread(c, src, p, ny, r, was_blocked);
+        // The spread's first try along row ny is the first try aside above.
+        liquid_spread(c, src, p, ny, r, was_blocked, moves_y);
         return;
     }
     p.flags |= FLAG_BLOCKED;
