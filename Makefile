@@ -5,11 +5,14 @@
 
 RELEASE_DIR := build/release
 ASAN_DIR    := build/asan
+FUZZ_DIR    := build/fuzz
 DATA_DIR    := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/tevrin
 CMAKE_GEN   := -G Ninja
 JOBS        ?= $(shell nproc)
+FUZZ_SECONDS      ?= 600   # make fuzz: seconds per fuzz target
+FUZZ_TEST_SECONDS ?= 12    # make test: seconds per fuzz target
 
-.PHONY: run test build build-asan deps-run deps-test bench fuzz clean
+.PHONY: run test build build-asan fuzz-build deps-run deps-test bench fuzz clean
 
 deps-run:
 	@tools/install-deps.sh run
@@ -31,7 +34,18 @@ build-asan: deps-test
 	@cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVRIN_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_DIR) --parallel $(JOBS)
 
-test: deps-test build build-asan
+# The fuzz targets and the core library only, instrumented, in their own clang build.
+fuzz-build: deps-test
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTEVRIN_FUZZ=ON -DTEVRIN_TESTS=OFF -DTEVRIN_WERROR=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_save fuzz_thumb fuzz_seeds
+
+fuzz: fuzz-build
+	@tools/run-fuzz.sh $(FUZZ_DIR) $(strip $(FUZZ_SECONDS))
+
+test: deps-test build build-asan fuzz-build
+	@echo "== fuzzing: $(strip $(FUZZ_TEST_SECONDS)) s per target =="
+	@tools/run-fuzz.sh $(FUZZ_DIR) $(strip $(FUZZ_TEST_SECONDS))
 	@echo "== tests: release build =="
 	@cd $(RELEASE_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
 	@echo "== tests: address and undefined-behaviour sanitizer build =="

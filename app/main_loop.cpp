@@ -1,13 +1,33 @@
-// The main loop. Each pass: input, the simulation and world drawing, the interface
-// areas, the mouse action, and presenting the framebuffer.
+// The main loop. One pass, in order:
+//    1-7  air, world background, frame step, persistent copy, glow (sim/world_pass)
+//      8  the signs
+//      9  the toolbar rows and the menu strip blanked
+//     10  the toolbar
+//     12  q / Escape: quit confirmation
+//     13  the other keys and the wheel
+//     14  the mouse read; the element menu
+//     15  the cursor mapped through the zoom window; the cursor info line
+//     18  the tooltip under the cursor
+//     19  the mouse action
+//     20  the placed area or selection, the brush outline, the zoom window; then the
+//         tooltip, display-mode name, help text, update button and the HUD lines
+//     21  present
 #include "app/main_loop.h"
 
 #include <cstring>
 
-#include "edit/brush.h"
+#include "app/element_menu.h"
+#include "app/hud.h"
+#include "app/key_commands.h"
+#include "app/mouse_actions.h"
+#include "app/overlays.h"
+#include "app/signs.h"
+#include "app/toolbar.h"
+#include "app/tooltips.h"
+#include "app/ui_state.h"
+#include "app/zoom.h"
 #include "gfx/draw.h"
 #include "gfx/video.h"
-#include "sim/elements.h"
 #include "sim/world_pass.h"
 
 uint32_t framebuffer[SCREEN_W * SCREEN_H];
@@ -16,9 +36,6 @@ namespace {
 
 constexpr int TOOLBAR_TOP = SIM_H;              // first toolbar row, 384
 constexpr int TOOLBAR_ROWS = SCREEN_H - SIM_H;  // 40
-constexpr int BRUSH_RADIUS = 2;
-
-int mouse_buttons = 0;  // button mask of this pass
 
 // The toolbar rows go black, and the menu strip right of the world (columns 612..625 of
 // rows 1..383) is blanked.
@@ -27,29 +44,35 @@ void clear_interface_areas(uint32_t* fb) {
     clear_rect(fb, 611, 0, 15, 384);
 }
 
-// The cursor in world pixels (window pixels divided by the scale).
+// The mouse of this pass (window pixels); the last pass's buttons are kept.
 void read_mouse() {
-    int x = 0, y = 0;
-    mouse_buttons = mouse_state(&x, &y);
-    mouse_x = x / screen_scale;
-    mouse_y = y / screen_scale;
-}
-
-// Until the element menu and the commands exist: the left button paints dust with a
-// small round brush while the cursor is in the world.
-void paint_with_left_button() {
-    if ((mouse_buttons & MOUSE_LEFT) && in_world(mouse_x, mouse_y))
-        paint_brush(mouse_x, mouse_y, BRUSH_RADIUS, DUST);
+    ui.buttons_before = ui.buttons_now;
+    ui.buttons_now = mouse_state(&ui.window_x, &ui.window_y);
 }
 
 }  // namespace
 
+bool main_loop_pass() {
+    if (event_pump()) return false;
+    world_pass(framebuffer);
+    draw_signs(framebuffer);
+    clear_interface_areas(framebuffer);
+    draw_toolbar(framebuffer);
+    if (quit_confirmed(framebuffer)) return false;
+    key_commands(framebuffer);
+    read_mouse();
+    element_menu_step(framebuffer);
+    map_cursor_through_zoom();
+    update_cursor_info(ui.cursor_x, ui.cursor_y);
+    choose_tooltip(ui.cursor_x, ui.cursor_y);
+    mouse_action(framebuffer);
+    draw_mouse_overlays(framebuffer);
+    draw_hud_overlays(framebuffer, ticks_ms);
+    present(0, 0, SCREEN_W, SCREEN_H, framebuffer, SCREEN_W);
+    return true;
+}
+
 void main_loop() {
-    while (!event_pump()) {
-        world_pass(framebuffer);  // air, background, frame step, persistent copy, glow
-        clear_interface_areas(framebuffer);
-        read_mouse();
-        paint_with_left_button();
-        present(0, 0, SCREEN_W, SCREEN_H, framebuffer, SCREEN_W);
+    while (main_loop_pass()) {
     }
 }

@@ -1,5 +1,5 @@
 // The main loop: one pass per displayed frame, with no frame-rate limit, until a quit
-// request.
+// request or a confirmed quit.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +10,10 @@
 // the top-left 612 x 384, the menu strip right of it, the toolbar in rows 384..423.
 extern uint32_t framebuffer[SCREEN_W * SCREEN_H];
 
-// Runs passes until the event pump reports a quit request.
+// One pass: input, the simulation and world drawing, the interface, the mouse action,
+// presenting. Returns false when the program is to end (the window was closed or the
+// user confirmed quitting), true to go on.
+bool main_loop_pass();
+
+// Runs passes until one returns false.
 void main_loop();

@@ -1,20 +1,24 @@
-// Start-up, in its fixed order: framebuffer, menu sections, particles and their free
-// list, persistent image and signs, command line, the air and glow kernels, and last
-// the window (a video failure ends the program there with status 1).
+// Start-up, in its fixed order: framebuffer and the update label's width, menu
+// sections, particles and their free list, persistent image and signs, command line,
+// the air and glow kernels, the stamp index, and last the window (a video failure ends
+// the program there with status 1).
 #include "app/start_up.h"
 
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/hud.h"
 #include "app/main_loop.h"
 #include "gfx/video.h"
 #include "sim/air.h"
 #include "sim/elements.h"
 #include "sim/glow.h"
 #include "sim/world.h"
+#include "store/stamps.h"
 
 void start_up(int argc, const char* const* argv) {
     std::memset(framebuffer, 0, sizeof framebuffer);
+    measure_new_version_label();
     count_menu_sections();
 
     // Empty particle slots, all of them on the free list.
@@ -31,7 +35,7 @@ void start_up(int argc, const char* const* argv) {
 
     air_init_kernel();
     init_glow_kernel();
-    // The stamp index is read here, before the window opens.
+    stamp_index_load();
     video_open();
     // The network layer and the version check start here, once the window is open.
 }

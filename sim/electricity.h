@@ -26,8 +26,20 @@ void semiconductor_cooling(StepContext& c);
 void conductors_and_walls(StepContext& c);
 
 // Charges the connected network of conductive walls from cell (cx, cy) to 16 (the
-// scan-line flood fill). Also called by the stick figure.
+// scan-line flood fill). Also called by the stick figure. A one-cell wire crossing
+// another is not fed by it: current along the vertical wire jumps over the horizontal
+// one, and current along the horizontal one passes the vertical by. Runs on a fixed
+// explicit stack, so any network, up to a grid-wide wall, is charged without deep
+// recursion. Not reentrant (single-threaded, like the whole pass).
 void charge_walls(int cx, int cy);
+
+// True when cell (cx, cy) holds one of the conductive walls (WALL_LIQUID,
+// WALL_DETECTOR, WALL_ELECTRONIC, WALL_CONDUCTIVE, WALL_CONDUCTOR, WALL_EHOLE); cells
+// outside the grid are not conductive.
+bool is_conductive_wall(int cx, int cy);
+
+// A conductive wall cell whose charge is below 8 (the charge that current renews).
+bool can_take_charge(int cx, int cy);
 
 // Step 15 blocks, run for the element named (the dispatcher in reactions.h picks at
 // most one per particle).

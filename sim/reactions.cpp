@@ -1,9 +1,62 @@
 // The per-element reaction blocks. The dispatcher picks the block of the working
-// element; the blocks themselves are not yet filled in and do nothing.
+// element; each block scans its neighbourhood once, testing its rules for every
+// neighbour in order (a rule sees what the rules before it changed), and never stops
+// the scan early. Step 19 holds the cloner, the end of ionised neon and fire burning
+// out into smoke.
 #include "sim/reactions.h"
 
 #include "sim/electricity.h"
 #include "sim/elements.h"
+#include "sim/particles.h"
+#include "sim/rng.h"
+
+namespace {
+
+// Visits the neighbours of the start pixel within `radius` (dx outer, dy inner, centre
+// skipped), rows 1 and below, whose map value names a particle. visit(j, rt, px, py)
+// gets the neighbour's index, the map's type byte and its pixel.
+template <typename Visit>
+void for_each_neighbour(const StepContext& c, int radius, Visit visit) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            const int px = c.x + dx, py = c.y + dy;
+            if (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H) continue;
+            const uint32_t v = particle_map[py][px];
+            if (!pmap_is_particle(v)) continue;
+            visit(pmap_index(v), pmap_type(v), px, py);
+        }
+    }
+}
+
+// The stepped particle turns into `type`; later rules and steps see the new element.
+void become(StepContext& c, int type) {
+    step_particle(c).type = type;
+    c.t = type;
+}
+
+// Rubidium and water: the particle bursts into a short flame.
+void flare_up(StepContext& c) {
+    become(c, FIRE);
+    step_particle(c).life = 4;
+}
+
+constexpr bool is_rubidium(int rt) { return rt == RBDM || rt == LRBD; }
+
+// Elements that lightning sparks.
+constexpr bool lightning_conductor(int rt) {
+    return is_one_of(rt, {METL, ETRD, PSCN, NSCN, NTCT, PTCT, BMTL, RBDM, LRBD, BRMT, NBLE});
+}
+
+// Elements lightning passes by without blasting the air.
+constexpr bool lightning_proof(int rt) {
+    return is_one_of(rt, {CLNE, THDR, SPRK, DMND, FIRE, NEUT, PHOT, NONE});
+}
+
+// Elements whose contact sets acid alight together with them.
+constexpr bool acid_ignites(int rt) { return is_one_of(rt, {C4, NITR, GUN, RBDM, LRBD}); }
+
+}  // namespace
 
 void element_behaviour(StepContext& c) {
     // clang-format off
@@ -28,14 +81,187 @@ void element_behaviour(StepContext& c) {
     switch_countdown(c);
 }
 
-void thdr_block(StepContext&) {}
-void ice_snow_block(StepContext&) {}
-void plnt_block(StepContext&) {}
-void water_block(StepContext&) {}
-void sltw_block(StepContext&) {}
-void wtrv_block(StepContext&) {}
-void acid_block(StepContext&) {}
-void neut_block(StepContext&) {}
+void thdr_block(StepContext& c) {
+    Particle& p = step_particle(c);
+    // The bolt keeps scanning after it is used up, so one bolt can spark several
+    // conductors and blast the air once for every other neighbour.
+    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+        Particle& n = particles[j];
+        if (lightning_conductor(rt) && n.carried_type != SPRK) {
+            become(c, NONE);
+            // The map's type byte can lag behind a spark made earlier in this frame;
+            // that spark is left as it is rather than made to carry a spark.
+            if (n.type != SPRK) {
+                n.carried_type = n.type;
+                n.type = SPRK;
+                n.life = 4;
+            }
+            return;
+        }
+        if (lightning_proof(rt)) return;
+        step_pressure(c) += 100.0f;
+        if (compat_mode && R(200) == 0) {
+            become(c, FIRE);
+            p.life = 120 + R(50);
+        } else {
+            become(c, NONE);
+        }
+    });
+}
+
+void ice_snow_block(StepContext& c) {
+    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+        Particle& n = particles[j];
+        if ((rt == SALT || rt == SLTW) && R(1000) == 0) {
+            become(c, SLTW);
+            n.type = SLTW;
+        }
+        if (!compat_mode) return;
+        const bool water = rt == WATR || rt == DSTW;
+        if (water && R(1000) == 0) {
+            become(c, ICE);
+            n.type = ICE;
+        }
+        if (c.t == SNOW && water && R(1000) < 15) become(c, WATR);
+    });
+}
+
+void plnt_block(StepContext& c) {
+    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+        if (rt == WATR && R(250) == 0) {
+            particles[j].type = PLNT;  // the plant grows into the water
+            return;
+        }
+        if (rt == LAVA && R(250) == 0) flare_up(c);
+    });
+}
+
+void water_block(StepContext& c) {
+    Particle& p = step_particle(c);
+    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+        Particle& n = particles[j];
+        if (rt == FIRE || rt == LAVA) {
+            if (compat_mode && R(10) == 0) become(c, WTRV);
+        } else if (rt == SALT && R(250) == 0) {
+            become(c, SLTW);
+            n.type = SLTW;
+        }
+        if ((rt == WATR || rt == SLTW) && c.t == DSTW && R(500) == 0) become(c, WATR);
+        if (rt == SLTW && c.t == DSTW && R(500) == 0) become(c, SLTW);
+        if (is_rubidium(rt) && (compat_mode || p.temperature > 12.0f) && R(500) == 0) flare_up(c);
+    });
+}
+
+void sltw_block(StepContext& c) {
+    Particle& p = step_particle(c);
+    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+        Particle& n = particles[j];
+        if (rt == FIRE || rt == LAVA) {
+            if (compat_mode && R(10) == 0) {
+                become(c, SALT);
+                n.type = WTRV;
+            }
+        } else if (rt == SALT && R(10000) == 0) {
+            n.type = SLTW;
+        }
+        if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
+    });
+}
+
+void wtrv_block(StepContext& c) {
+    Particle& p = step_particle(c);
+    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+        Particle& n = particles[j];
+        if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
+            become(c, WATR);
+            n.type = WATR;
+        }
+        if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
+        if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
+            become(c, WATR);
+            if (R(1000) == 0) n.type = WATR;
+        }
+    });
+}
+
+void acid_block(StepContext& c) {
+    Particle& p = step_particle(c);
+    // The acid's life is its strength: each dissolution costs one, and it is spent
+    // when it meets something it cannot dissolve at exactly 50.
+    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+        if (rt == ACID) return;
+        Particle& n = particles[j];
+        if (acid_ignites(rt)) {
+            flare_up(c);
+            n.type = FIRE;
+            n.life = 4;
+        } else if (rt != CLNE && is_element_id(n.type) && R(1000) < elements[n.type].acid_solubility &&
+                   p.life > 49) {
+            --p.life;
+            n.type = NONE;  // dissolved; the next frame step frees the slot
+        } else if (p.life == 50) {
+            p.life = 0;
+            become(c, NONE);
+        }
+    });
+}
+
+void neut_block(StepContext& c) {
+    Particle& p = step_particle(c);
+    const int strength = static_cast<int>(step_pressure(c)) + 3;
+    for_each_neighbour(c, 1, [&](int j, int rt, int px, int py) {
+        Particle& n = particles[j];
+        if (rt == WATR || rt == ICE || rt == SNOW) {
+            p.vx *= 0.995f;
+            p.vy *= 0.995f;
+        }
+        if (rt == PLUT && R(1000) < strength) {
+            if (R(100) < 33) {
+                create_particle(j, px, py, R(2) ? LAVA : URAN);
+            } else {
+                // The freed neutron flies on with this one.
+                create_particle(j, px, py, NEUT);
+                n.vx = 0.25f * n.vx + p.vx;
+                n.vy = 0.25f * n.vy + p.vy;
+            }
+            step_pressure(c) += 10.0f;
+            c.fission = true;
+        }
+        if (rt == GUN && R(1000) < 15) n.type = DUST;
+        if (rt == WATR && R(100) < 15) n.type = DSTW;
+        if (rt == C4 && R(1000) < 15) n.type = GOO;
+        if (rt == NITR && R(1000) < 15) n.type = OIL;
+        if (rt == OIL && R(1000) < 5) n.type = GAS;
+        if (rt == PLNT && R(100) < 5) n.type = WOOD;
+    });
+}
+
+// Photons are not slowed by water or ice: they keep flying in straight lines.
 void phot_block(StepContext&) {}
 
-void late_reactions(StepContext&) {}
+void late_reactions(StepContext& c) {
+    Particle& p = step_particle(c);
+    if (c.t == CLNE) {
+        if (p.carried_type == 0) {
+            // The cloner takes the last thing it finds around it, its own pixel included.
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int px = c.x + dx, py = c.y + dy;
+                    if (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H) continue;
+                    const uint32_t v = particle_map[py][px];
+                    const int rt = pmap_type(v);
+                    if (v != 0 && rt != CLNE && rt != STKM && rt != 0xFF) p.carried_type = rt;
+                }
+            }
+        }
+        if (p.carried_type != 0) create_particle(-1, c.x - 1 + R(3), c.y - 1 + R(3), p.carried_type);
+    }
+    if (c.t == PLSM && p.carried_type == NBLE && p.life < 2) {
+        p.type = NBLE;  // ionised neon falls back to gas; this step goes on as plasma
+        p.life = 0;
+    }
+    if (c.t == FIRE && p.life < 2) {
+        become(c, SMKE);
+        p.life = 250 + R(20);
+    }
+}

@@ -132,8 +132,13 @@ constexpr float clamp_float(float value, float low, float high) {
     return value;
 }
 
-// Float position to pixel: (int)(v + 0.5), truncating toward zero.
-constexpr int to_pixel(float v) { return static_cast<int>(v + 0.5f); }
+// Float position to pixel: (int)(v + 0.5), truncating toward zero. A value with no
+// int form (NaN, or beyond the int range) gives INT32_MIN, far outside the world, so
+// that a wild position is simply "outside" instead of undefined.
+constexpr int to_pixel(float v) {
+    const float r = v + 0.5f;
+    return (r > -2147483648.0f && r < 2147483648.0f) ? static_cast<int>(r) : INT32_MIN;
+}
 
 constexpr bool in_world(int x, int y) { return x >= 0 && y >= 0 && x < SIM_W && y < SIM_H; }
 constexpr bool in_grid(int cx, int cy) { return cx >= 0 && cy >= 0 && cx < CELLS_X && cy < CELLS_Y; }

@@ -377,7 +377,7 @@ TEST_F(AirTest, StreamlineStopsOnlyAtAMarkerInAnotherRowAndColumn) {
     const Case cases[] = {
         {13, 13, 32.0f, 32.0f, 58, 58, 0x3F3F3F},  // diagonal marker: A stops in its cell
         {13, 10, 32.0f, 0.0f, 58, 42, 0x7E7E7E},   // same row: A runs on
-        {10, 13, 0.0f, 32.0f, 42, 58, 0x7E7E7E},   // same column: A runs on
+        {10, 13, 0.0f, 32.0f, 42, 62, 0x7E7E7E},   // same column: A runs on (probe below B's marker glyph)
     };
     for (const Case& c : cases) {
         world_reset();

@@ -54,6 +54,7 @@ TEST_F(BurningTest, IgnitionChanceGrowsWithFlammability) {
 TEST_F(BurningTest, SparkNeverIgnitesRubidiumOrInsulation) {
     int spark = place(SPRK, 41, 41);
     int rb = place(RBDM, 42, 41);
+    particles[rb].life = 4;  // resting, so the spark passes no current into it either
     int insl = place(INSL, 40, 41);
     int gun = place(GUN, 41, 42);
     air_pressure[10][10] = 200.0f;

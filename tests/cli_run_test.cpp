@@ -42,7 +42,7 @@ TEST(CliProgram, HelpListsTheCommands) {
     EXPECT_NE(r.out.find("run [OPTIONS]"), std::string::npos);
     r = run_cli(dir, "run --help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--scene", "--frames", "--seed", "--mode", "--out-scene", "--ppm"})
+    for (const char* option : {"--scene", "--frames", "--seed", "--mode", "--out-scene", "--ppm", "--save", "--out-save"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -174,6 +174,33 @@ TEST(CliRun, BadInputWritesNothing) {
         EXPECT_FALSE(file_exists(dir / "out.ppm")) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
     }
+}
+
+// A world written with --out-save opens again with --save: the same particles on the
+// same pixels (the save rounds positions to pixels and keeps one particle per pixel).
+TEST(CliRun, SaveOutAndBackIn) {
+    TempFolder dir;
+    write_text(dir / "s.json", R"({"paint": [{"op": "box", "x": 100, "y": 100, "x2": 120, "y2": 110, "tool": "SAND"}],
+      "walls": [{"x": 10, "y": 10, "code": "WALL_FAN", "fan_vx": 1.5}]})");
+    ASSERT_EQ(run_cli(dir, "run --scene s.json --frames 0 --out-save w.sav --out-scene a.json").status, 0);
+    CliResult r = run_cli(dir, "run --save w.sav --frames 0 --out-scene b.json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json a = parse_or_fail(read_text(dir / "a.json")), b = parse_or_fail(read_text(dir / "b.json"));
+    ASSERT_EQ(a["particles"].size(), b["particles"].size());
+    EXPECT_EQ(b["particles"][0]["type_name"].get<std::string>(), "SAND");
+    ASSERT_EQ(b["walls"].size(), 1u);
+    EXPECT_EQ(b["walls"][0]["fan_vx"].get<float>(), 1.5f);
+    EXPECT_EQ(run_cli(dir, "info w.sav").status, 0);
+
+    // A damaged save is refused with the meaning of its result code.
+    write_text(dir / "bad.sav", "fuC\x01not a save at all");
+    r = run_cli(dir, "run --save bad.sav --out-scene c.json");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("bad.sav: "), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists(dir / "c.json"));
+    r = run_cli(dir, "run --save missing.sav");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("missing.sav: "), std::string::npos) << r.err;
 }
 
 // An output that cannot be written leaves none of the outputs behind.

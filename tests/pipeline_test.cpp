@@ -408,11 +408,12 @@ TEST_F(PipelineTest, PausedParticlesAreOnlyDrawn) {
     particles[i].life = 1;
     particles[i].vy = 3.0f;
     paused = 1;
+    display_mode = 0;
     step_one(i);
     EXPECT_EQ(particles[i].type, SMKE);
     EXPECT_EQ(particles[i].life, 1);
     EXPECT_FLOAT_EQ(particles[i].y, 100.0f);
-    EXPECT_EQ(pixel(100, 100), elements[SMKE].colour);
+    EXPECT_EQ(pixel(100, 100), 0x0B0B0Bu);  // the centre of smoke's diamond on black
 }
 
 TEST_F(PipelineTest, BorderRemovalRunsWhilePaused) {

@@ -9,7 +9,14 @@ using Args = std::vector<std::string>;
 
 int cmd_elements(const Args& args);
 int cmd_run(const Args& args);
+int cmd_info(const Args& args);
+int cmd_thumb(const Args& args);
+int cmd_specimen(const Args& args);
 int cmd_bench(const Args& args);
 
 // Prints "tevrin-cli: <message>" on the error stream and returns 2.
 int usage_error(const std::string& message);
+
+// Prints "tevrin-cli: <path>: <meaning>" on the error stream and returns 2 (an input
+// file that cannot be read or is refused).
+int store_input_error(const std::string& path, const char* meaning);

@@ -16,6 +16,9 @@ struct Command {
 const Command COMMANDS[] = {
     {"elements", "elements                 print the element, phase, displacement, menu and wall-tool tables as JSON", cmd_elements},
     {"run", "run [OPTIONS]            simulate without a window from a scene; write the scene and a picture", cmd_run},
+    {"info", "info SAVE                print a save's header, section sizes, particles per element and signs as JSON", cmd_info},
+    {"thumb", "thumb (SAVE | THUMB) [--scale S] OUT.ppm\n                           draw the thumbnail of a save or of a compressed thumbnail file", cmd_thumb},
+    {"specimen", "specimen OUT.ppm         draw every glyph, sample texts and the menu buttons into a picture", cmd_specimen},
     {"bench", "bench [OPTIONS]          time the whole frame on the benchmark scenes: fps, ns per particle, memory", cmd_bench},
 };
 

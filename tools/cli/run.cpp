@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gfx/ppm.h"
 #include "sim/air.h"
@@ -14,7 +15,10 @@
 #include "sim/rng.h"
 #include "sim/world.h"
 #include "sim/world_pass.h"
+#include "store/save.h"
+#include "store/save_file.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/controls.h"
 #include "tools/cli/json_in.h"
 #include "tools/cli/options.h"
 #include "tools/cli/output_files.h"
@@ -27,9 +31,12 @@ struct RunSettings {
     std::string scene_path;  // scene to start from; "" none, "-" standard input
     int frames = 1;          // passes to run
     uint64_t seed = RNG_DEFAULT_SEED;
-    int mode = -1;               // display mode; -1: the scene's, else the default
-    std::string out_scene_path;  // "" none, "-" standard output
-    std::string ppm_path;        // "" none
+    int mode = -1;                        // display mode; -1: the scene's, else the default
+    std::string out_scene_path;           // "" none, "-" standard output
+    std::string ppm_path;                 // "" none
+    std::string save_path;                // save to open before the scene; "" none
+    std::string out_save_path;            // write the whole world as a save; "" none
+    std::vector<ControlChange> controls;  // stick-figure control words by frame, in order
 };
 
 bool set_frames(RunSettings& s, const char* v, std::string& e) {
@@ -57,6 +64,8 @@ bool set_path(std::string& path, const char* v, bool stream_ok, std::string& e) 
     return e.empty();
 }
 
+bool set_controls(RunSettings& s, const char* v, std::string& e) { return parse_controls(v, s.controls, e); }
+
 // One row per option; --help lists them in this order.
 const Option<RunSettings> RUN_OPTIONS[] = {
     {"--scene", "IN.json", "start from this scene (\"-\": standard input)",
@@ -69,6 +78,13 @@ const Option<RunSettings> RUN_OPTIONS[] = {
      [](RunSettings& s, const char* v, std::string& e) { return set_path(s.out_scene_path, v, true, e); }},
     {"--ppm", "OUT.ppm", "write the world area of the last frame as a binary PPM",
      [](RunSettings& s, const char* v, std::string& e) { return set_path(s.ppm_path, v, false, e); }},
+    {"--save", "IN", "open this save first (replacing the world), then apply the scene",
+     [](RunSettings& s, const char* v, std::string& e) { return set_path(s.save_path, v, false, e); }},
+    {"--out-save", "OUT", "write the whole world as a save at the end",
+     [](RunSettings& s, const char* v, std::string& e) { return set_path(s.out_save_path, v, false, e); }},
+    {"--controls", "F:BITS,...",
+     "steer the stick figure: control word BITS (1 left, 2 right, 4 jump, 8 use) from frame F on",
+     set_controls},
 };
 
 uint32_t framebuffer[SCREEN_W * SCREEN_H];  // the offscreen drawing target
@@ -83,9 +99,18 @@ int write_outputs(const RunSettings& s) {
     std::string error;
     bool to_stdout = s.out_scene_path == "-";
     std::string text = s.out_scene_path.empty() ? std::string() : scene_json(s.frames);
-    PendingFile scene_file, ppm_file;
+    PendingFile scene_file, ppm_file, save_file;
     bool ok = true;
-    if (!s.out_scene_path.empty() && !to_stdout)
+    if (!s.out_save_path.empty()) {
+        std::vector<uint8_t> bytes = save_encode(0, 0, SIM_W, SIM_H);
+        ok = !bytes.empty() && pending_create(save_file, s.out_save_path, error);
+        if (bytes.empty()) error = "cannot encode the world as a save";
+        if (ok && !write_file_bytes(save_file.temp_path.c_str(), bytes)) {
+            error = "cannot write '" + s.out_save_path + "'";
+            ok = false;
+        }
+    }
+    if (ok && !s.out_scene_path.empty() && !to_stdout)
         ok = pending_create(scene_file, s.out_scene_path, error) &&
              pending_write_text(scene_file, text, error);
     if (ok && !s.ppm_path.empty()) {
@@ -97,9 +122,11 @@ int write_outputs(const RunSettings& s) {
     }
     if (ok && !scene_file.temp_path.empty()) ok = pending_commit(scene_file, error);
     if (ok && !ppm_file.temp_path.empty()) ok = pending_commit(ppm_file, error);
+    if (ok && !save_file.temp_path.empty()) ok = pending_commit(save_file, error);
     if (!ok) {
         pending_discard(scene_file);
         pending_discard(ppm_file);
+        pending_discard(save_file);
         return failure(error);
     }
     if (to_stdout) {
@@ -132,8 +159,10 @@ int cmd_run(const Args& args) {
         case OPTIONS_OK:
             break;
     }
-    if (!s.out_scene_path.empty() && s.out_scene_path == s.ppm_path)
-        return usage_error("run: --out-scene and --ppm name the same file");
+    if ((!s.out_scene_path.empty() &&
+         (s.out_scene_path == s.ppm_path || s.out_scene_path == s.out_save_path)) ||
+        (!s.ppm_path.empty() && s.ppm_path == s.out_save_path))
+        return usage_error("run: two outputs name the same file");
 
     Json scene;
     if (!s.scene_path.empty()) {
@@ -142,11 +171,20 @@ int cmd_run(const Args& args) {
         if (!json_parse(text, scene, error)) return usage_error(s.scene_path + ": " + error);
     }
     runner_start(s.seed);
+    if (!s.save_path.empty()) {
+        int result = save_load_file(s.save_path.c_str());
+        if (result != SAVE_OK) return store_input_error(s.save_path, save_result_text(result));
+    }
     if (!s.scene_path.empty() && !scene_apply(scene, error)) return usage_error(s.scene_path + ": " + error);
     scene = Json();  // the document can be large; the world holds it all now
     if (s.mode >= 0) display_mode = s.mode;
 
     std::memset(framebuffer, 0, sizeof framebuffer);
-    for (int frame = 0; frame < s.frames; ++frame) world_pass(framebuffer);
+    size_t next_control = 0;
+    for (int frame = 0; frame < s.frames; ++frame) {
+        if (next_control < s.controls.size() && s.controls[next_control].frame == frame)
+            apply_control(s.controls[next_control++].bits);
+        world_pass(framebuffer);
+    }
     return write_outputs(s);
 }

@@ -1,0 +1,51 @@
+// Clearing the world and undo.
+#include "app/world_commands.h"
+
+#include <cstring>
+
+#include "app/online_state.h"
+#include "sim/world.h"
+
+namespace {
+
+template <typename T>
+void zero(T& a) {
+    std::memset(&a, 0, sizeof(T));
+}
+
+// The free slots, lowest first, as the free list.
+void chain_free_slots() {
+    int head = -1;
+    for (int i = MAX_PARTICLES - 1; i >= 0; --i) {
+        if (particles[i].type != 0) continue;
+        particles[i].life = head;
+        head = i;
+    }
+    free_head = head;
+}
+
+}  // namespace
+
+void clear_world() {
+    zero(sign_table);
+    zero(air_pressure);
+    zero(air_vx);
+    zero(air_vy);
+    zero(fan_vx);
+    zero(fan_vy);
+    zero(wall_map);
+    zero(wall_charge);
+    zero(particles);
+    chain_free_list();
+    compat_mode = 0;
+    forget_open_save();  // the world on screen is no longer the open save
+    zero(persist_buffer);
+    zero(glow_r);
+    zero(glow_g);
+    zero(glow_b);
+}
+
+void undo_world() {
+    undo_restore();
+    chain_free_slots();
+}

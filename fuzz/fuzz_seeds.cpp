@@ -1,0 +1,99 @@
+// Writes the seed inputs of the fuzz targets into DIR/save and DIR/thumb: real saves
+// and thumbnails of small built worlds, each behind the targets' prefix bytes.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sim/elements.h"
+#include "sim/world.h"
+#include "store/save.h"
+#include "store/save_file.h"
+#include "store/save_format.h"
+#include "store/thumb.h"
+
+namespace {
+
+void put(int index, int type, int x, int y) {
+    Particle& p = particles[index];
+    p.type = type;
+    p.x = static_cast<float>(x);
+    p.y = static_cast<float>(y);
+    p.vx = 0.1f * (index % 7) - 0.3f;
+    p.life = index * 5;
+    p.temperature = 20.0f + 40.0f * (index % 9);
+    if (type == CLNE || type == SPRK || type == LAVA) p.carried_type = WATR;
+}
+
+// Every element, a few walls of each kind with fans, a stick figure and two signs, in
+// the top-left 16 x 4 cells.
+void small_world() {
+    world_reset();
+    for (int t = 1; t < ELEMENT_COUNT; ++t) put(t, t, t % 64, 1 + t / 16 * 3);
+    for (int c = 0; c < 14; ++c) wall_map[3][c] = static_cast<uint8_t>(c);
+    fan_vx[3][4] = 0.5f;
+    fan_vy[3][4] = -0.25f;
+    std::strcpy(sign_table[0].text, "{p}");
+    sign_table[0].x = 5;
+    sign_table[0].y = 6;
+    std::strcpy(sign_table[1].text, "sign");
+    sign_table[1].x = 30;
+    sign_table[1].y = 10;
+    sign_table[1].justify = 2;
+}
+
+bool write(const std::string& path, const std::vector<uint8_t>& prefix, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> all = prefix;
+    all.insert(all.end(), bytes.begin(), bytes.end());
+    return write_file_bytes(path.c_str(), all);
+}
+
+// The header and plain body of a save, for the targets' plain-body mode.
+std::vector<uint8_t> plain(const std::vector<uint8_t>& save, int version) {
+    std::vector<uint8_t> body(SAVE_MAX_BODY);
+    if (!save_decompress(save.data() + SAVE_HEADER_SIZE, save.size() - SAVE_HEADER_SIZE, body)) return {};
+    std::vector<uint8_t> out(save.begin(), save.begin() + SAVE_HEADER_SIZE);
+    out[4] = static_cast<uint8_t>(version);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/save").c_str(), 0755);
+    mkdir((dir + "/thumb").c_str(), 0755);
+    bool ok = true;
+
+    small_world();
+    std::vector<uint8_t> small = save_encode(0, 0, 64, 16);
+    ok &= write(dir + "/save/small.bin", {0, 4, 2}, small);
+    ok &= write(dir + "/save/small_plain.bin", {1, 0, 0}, plain(small, 41));
+    ok &= write(dir + "/save/small_v33_plain.bin", {1, 200, 100}, plain(small, 33));
+    ok &= write(dir + "/save/small_v20_plain.bin", {1, 250, 3}, plain(small, 20));
+    std::vector<uint8_t> corner = save_encode(8, 4, 9, 5);
+    ok &= write(dir + "/save/corner.bin", {0, 120, 120}, corner);
+    ok &= write(dir + "/save/corner_plain.bin", {3, 127, 127}, plain(corner, 41));
+    ok &= write(dir + "/thumb/small_packed.bin", {0, 6, 0, 0}, thumb_encode(true));
+    ok &= write(dir + "/thumb/pattern.bin", {1, 4, 10, 10}, {0, 1, 2, 255, 255, 9, 0, 0, 57});
+
+    world_reset();
+    for (int i = 0; i < 3000; ++i) put(i, 1 + i % 57, (i * 37) % SIM_W, (i * 11) % SIM_H);
+    for (int c = 0; c < CELLS_X; c += 3) wall_map[50][c] = WALL_SOLID;
+    std::vector<uint8_t> world = save_encode(0, 0, SIM_W, SIM_H);
+    ok &= write(dir + "/save/world.bin", {2, 0, 0}, world);
+    ok &= write(dir + "/thumb/world_packed.bin", {0, 3, 1, 1}, thumb_encode(true));
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_seeds: cannot write the seeds into %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}

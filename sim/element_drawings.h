@@ -1,0 +1,16 @@
+// The element table of drawings: how each element looks in the plain display modes
+// (0, 1, 2) and in the glowing ones (3, 4, 6), outside the heat mode.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/world.h"
+
+// Draws particle `index` (a valid element, not in the heat mode) at its pixel (nx, ny)
+// by the first row of the table that matches its element, life and the mode; an
+// element that no row matches is one pixel of its table colour.
+void draw_by_element(uint32_t* fb, int index, int nx, int ny, int mode);
+
+// The life clamp ACID gets before it is drawn: above 255 becomes 255, below 47
+// becomes 48.
+void clamp_acid_life(Particle& p);
