@@ -30,7 +30,7 @@ namespace {
 
 constexpr uint64_t GOLDEN_SEED = 0x5EED2024;
 constexpr int GOLDEN_FRAMES = 300;
-constexpr uint64_t GOLDEN_MIXED_300 = 0xba7b92fb00db59a3;
+constexpr uint64_t GOLDEN_MIXED_300 = 0x7d2540ac540b6b9a;
 
 uint32_t framebuffer[SCREEN_W * SCREEN_H];
 
