@@ -1,6 +1,7 @@
 # Quick start:
 #   make run    install what is missing, build in release mode, start Tevrin
 #   make test   install what is missing, build, run every test (normal and sanitizer builds)
+#   make bench  build in release mode and time the whole frame on the benchmark scenes
 
 RELEASE_DIR := build/release
 ASAN_DIR    := build/asan
@@ -49,6 +50,11 @@ test: deps-test build build-asan fuzz-build
 	@cd $(RELEASE_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
 	@echo "== tests: address and undefined-behaviour sanitizer build =="
 	@cd $(ASAN_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
+
+# Times the whole frame on the benchmark scenes (README, "Performance"); options in
+# ARGS, e.g. make bench ARGS="--frames 600 --mode 0".
+bench: build
+	@$(RELEASE_DIR)/tevrin-cli bench $(ARGS)
 
 clean:
 	rm -rf build

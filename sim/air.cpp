@@ -5,7 +5,9 @@
 // field evolves identically on every build; the grids are fixed-size statics.
 #include "sim/air.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "sim/world.h"
@@ -39,6 +41,8 @@ uint8_t blocked[CELLS_Y][CELLS_X];
 // 1 where the blur may read a neighbour: rows 1..94, columns 1..151, not blocking.
 // Padded by one cell on each side (always 0) so that the blur needs no bounds tests.
 uint8_t blur_source[CELLS_Y + 2][CELLS_X + 2];
+// The same as all-ones or all-zero words, for the branch-free blur of the inner cells.
+uint32_t blur_mask[CELLS_Y + 2][CELLS_X + 2];
 
 void take_wall_masks() {
     for (int y = 0; y < CELLS_Y; ++y)
@@ -46,6 +50,8 @@ void take_wall_masks() {
     std::memset(blur_source, 0, sizeof(blur_source));
     for (int y = 1; y <= CELLS_Y - 2; ++y)
         for (int x = 1; x <= CELLS_X - 2; ++x) blur_source[y + 1][x + 1] = blocked[y][x] ? 0 : 1;
+    for (int y = 0; y < CELLS_Y + 2; ++y)
+        for (int x = 0; x < CELLS_X + 2; ++x) blur_mask[y][x] = blur_source[y][x] ? ~uint32_t{0} : 0;
 }
 
 // Pass 1: pressure follows the divergence of the velocity, in place, row by row.
@@ -79,28 +85,73 @@ float sample(const float (&v)[CELLS_Y][CELLS_X], int i, int j, float fx, float f
            (1.0f - fx) * fy * v[j + 1][i] + fx * fy * v[j + 1][i + 1];
 }
 
+// The blur of pass 3 at cell (x, y): the kernel-weighted sums of the pressure and the
+// velocity over the 3 x 3 block, terms in the order dy, dx = -1..1, where the cell's own
+// values stand in for neighbours that are off the inner grid or blocking.
+void blur_cell(int x, int y, float& bp, float& bx, float& by) {
+    const float own_p = air_pressure[y][x], own_vx = air_vx[y][x], own_vy = air_vy[y][x];
+    bp = 0.0f, bx = 0.0f, by = 0.0f;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const float k = air_kernel[dy + 1][dx + 1];
+            const int ny = y + dy, nx = x + dx;
+            if (blur_source[ny + 1][nx + 1]) {
+                bp += k * air_pressure[ny][nx];
+                bx += k * air_vx[ny][nx];
+                by += k * air_vy[ny][nx];
+            } else {
+                bp += k * own_p;
+                bx += k * own_vx;
+                by += k * own_vy;
+            }
+        }
+    }
+}
+
+// The same blur for the cells of row y (1..94) from column 1 to 151, whose neighbours
+// all lie in the grid: every neighbour is read and the stand-in chosen by a bit mask
+// instead of a branch, with the same products and sums in the same order, so that the
+// compiler can run the row several cells at a time. Writes the sums into the scratch
+// grids.
+inline float pick(uint32_t use, float neighbour, float own) {
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(neighbour) & use) |
+                                (std::bit_cast<uint32_t>(own) & ~use));
+}
+
+void blur_inner_row(int y) {
+    for (int x = 1; x <= CELLS_X - 2; ++x) {
+        const float own_p = air_pressure[y][x], own_vx = air_vx[y][x], own_vy = air_vy[y][x];
+        float bp = 0.0f, bx = 0.0f, by = 0.0f;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const float k = air_kernel[dy + 1][dx + 1];
+                const int ny = y + dy, nx = x + dx;
+                const uint32_t use = blur_mask[ny + 1][nx + 1];
+                bp += k * pick(use, air_pressure[ny][nx], own_p);
+                bx += k * pick(use, air_vx[ny][nx], own_vx);
+                by += k * pick(use, air_vy[ny][nx], own_vy);
+            }
+        }
+        scratch_pressure[y][x] = bp;
+        scratch_vx[y][x] = bx;
+        scratch_vy[y][x] = by;
+    }
+}
+
 // Pass 3: blur every cell with the kernel (a cell stands in for neighbours that are
 // off the inner grid or blocking), carry the velocity along itself, add the fans'
 // push and clamp. Reads the grids of passes 1 and 2, writes the scratch grids.
 void blur_advect_pass() {
+    for (int y = 1; y <= CELLS_Y - 2; ++y) blur_inner_row(y);
     for (int y = 0; y < CELLS_Y; ++y) {
         for (int x = 0; x < CELLS_X; ++x) {
-            const float own_p = air_pressure[y][x], own_vx = air_vx[y][x], own_vy = air_vy[y][x];
-            float bp = 0.0f, bx = 0.0f, by = 0.0f;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const float k = air_kernel[dy + 1][dx + 1];
-                    const int ny = y + dy, nx = x + dx;
-                    if (blur_source[ny + 1][nx + 1]) {
-                        bp += k * air_pressure[ny][nx];
-                        bx += k * air_vx[ny][nx];
-                        by += k * air_vy[ny][nx];
-                    } else {
-                        bp += k * own_p;
-                        bx += k * own_vx;
-                        by += k * own_vy;
-                    }
-                }
+            float bp, bx, by;
+            if (y >= 1 && y <= CELLS_Y - 2 && x >= 1 && x <= CELLS_X - 2) {
+                bp = scratch_pressure[y][x];
+                bx = scratch_vx[y][x];
+                by = scratch_vy[y][x];
+            } else {
+                blur_cell(x, y, bp, bx, by);
             }
 
             const float tx = static_cast<float>(x) - ADVECT_REACH * bx;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/air.h"
+#include "sim/live_slots.h"
 #include "sim/pipeline.h"
 #include "sim/rng.h"
 #include "sim/world.h"
@@ -12,19 +13,22 @@
 namespace {
 
 // Maps slot i if it holds a particle inside the world, else chains it into the free
-// list whose head is `head`.
-inline void rebuild_slot(int i, int& head) {
+// list whose head is `head`. Returns whether the slot is in use.
+inline bool rebuild_slot(int i, int& head) {
     Particle& p = particles[i];
     if (p.type == 0) {
-        p.life = head;
+        // Often the link is already right (the same scan direction as last frame); not
+        // writing it then spares the memory traffic of a dirty line.
+        if (p.life != head) p.life = head;
         head = i;
-        return;
+        return false;
     }
     // Pixel (int)(v + 0.5) lies in 0..611 exactly when v + 0.5 is in (-1, 612); testing
     // the float first keeps the conversion defined for any position.
     const float sx = p.x + 0.5f, sy = p.y + 0.5f;
     if (sx > -1.0f && sx < static_cast<float>(SIM_W) && sy > -1.0f && sy < static_cast<float>(SIM_H))
         particle_map[static_cast<int>(sy)][static_cast<int>(sx)] = pmap_value(i, p.type);
+    return true;
 }
 
 }  // namespace
@@ -33,9 +37,17 @@ void rebuild_particle_map() {
     std::memset(particle_map, 0, sizeof(particle_map));
     int head = -1;
     if (rand15() & 1) {
-        for (int i = MAX_PARTICLES - 1; i >= 0; --i) rebuild_slot(i, head);
+        for (int w = LIVE_SLOT_WORDS - 1; w >= 0; --w) {
+            uint64_t bits = 0;
+            for (int b = 63; b >= 0; --b) bits |= uint64_t{rebuild_slot(w * 64 + b, head)} << b;
+            live_slot_bits[w] = bits;
+        }
     } else {
-        for (int i = 0; i < MAX_PARTICLES; ++i) rebuild_slot(i, head);
+        for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
+            uint64_t bits = 0;
+            for (int b = 0; b < 64; ++b) bits |= uint64_t{rebuild_slot(w * 64 + b, head)} << b;
+            live_slot_bits[w] = bits;
+        }
     }
     free_head = head;
 }
@@ -44,6 +56,6 @@ void frame_step(uint32_t* fb) {
     stickman_present = 0;
     rebuild_particle_map();
     draw_walls(fb);
-    step_particles(fb, 0, 1);
+    step_live_particles(fb);
     draw_streamlines(fb);
 }

@@ -3,48 +3,53 @@
 // what it froze from), LAVA (it keeps what it melted from) and LN2 (it boils away).
 #include "sim/heat.h"
 
+#include <array>
+
 #include "sim/elements.h"
 #include "sim/phase_rules.h"
 #include "sim/rng.h"
 
 namespace {
 
-// The particle named at neighbour pixel (px, py) if it takes part in the exchange, else
-// null. The caller has checked the bounds.
-Particle* exchange_partner(const Particle& self, int px, int py) {
-    uint32_t v = particle_map[py][px];
-    if (!pmap_is_particle(v)) return nullptr;
-    Particle& n = particles[pmap_index(v)];
-    if (n.type == 0 || self.type == 0 || elements[n.type].heat_conductivity <= 0) return nullptr;
-    return &n;
-}
+// Elements whose particles take part in the exchange: a heat conductivity above 0 (an
+// empty slot, type 0, never does).
+constexpr auto conducts_heat = [] {
+    std::array<bool, ELEMENT_COUNT> t{};
+    for (int e = 1; e < ELEMENT_COUNT; ++e) t[e] = elements[e].heat_conductivity > 0;
+    return t;
+}();
+
+// The eight neighbours in the order of the exchange: dx outer, dy inner.
+constexpr int NEIGHBOUR_DX[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr int NEIGHBOUR_DY[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 
 // Averages the temperature of the particle and its counted neighbours: the particle
-// takes the mean first, then every counted neighbour is set to it.
+// takes the mean first, then every counted neighbour is set to it. A neighbour counts
+// when it lies in the world below row 0, the map names a particle there whose element
+// conducts heat, and this particle's type is not 0. Those tests do not depend on
+// temperatures, so the neighbours found for the sum are the ones set afterwards.
 float exchange_heat(const StepContext& c, Particle& p) {
-    float sum = 0.0f;
+    Particle* partners[8];
     int count = 0;
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            if (dx == 0 && dy == 0) continue;
-            int px = c.x + dx, py = c.y + dy;
-            if (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H) continue;
-            if (Particle* n = exchange_partner(p, px, py)) {
-                sum += n->temperature;
-                ++count;
-            }
+    float sum = 0.0f;
+    if (p.type != 0) {
+        const bool inside = c.x >= 1 && c.y >= 2 && c.x <= SIM_W - 2 && c.y <= SIM_H - 2;
+        for (int k = 0; k < 8; ++k) {
+            const int px = c.x + NEIGHBOUR_DX[k], py = c.y + NEIGHBOUR_DY[k];
+            if (!inside && (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H)) continue;
+            const uint32_t v = particle_map[py][px];
+            if (!pmap_is_particle(v)) continue;
+            Particle& n = particles[pmap_index(v)];
+            if (static_cast<unsigned>(n.type) >= static_cast<unsigned>(ELEMENT_COUNT) ||
+                !conducts_heat[n.type])
+                continue;
+            sum += n.temperature;
+            partners[count++] = &n;
         }
     }
     float mean = (sum + p.temperature) / static_cast<float>(count + 1);
     p.temperature = mean;
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            if (dx == 0 && dy == 0) continue;
-            int px = c.x + dx, py = c.y + dy;
-            if (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H) continue;
-            if (Particle* n = exchange_partner(p, px, py)) n->temperature = mean;
-        }
-    }
+    for (int k = 0; k < count; ++k) partners[k]->temperature = mean;
     return mean;
 }
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "sim/elements.h"
-#include "sim/movement_rules.h"
+#include "sim/move_source.h"
 #include "sim/rng.h"
 
 namespace {
@@ -27,13 +29,25 @@ bool holds_own_liquid(int px, int py, int t) {
     return pmap_type(particle_map[py][px]) == t && wall_is_open(px / CELL_SIZE, py / CELL_SIZE);
 }
 
-enum class Try { moved, refused, gone };
-
-// One try of the movement rule from (sx, sy) to (nx, ny). `gone` when the mover was
-// destroyed (VOID, BHOL): its step ends.
-Try try_move(int i, int sx, int sy, int nx, int ny) {
-    if (attempt_move(i, sx, sy, nx, ny)) return Try::moved;
-    return particles[i].type == 0 ? Try::gone : Try::refused;
+// True when the cells of world row y under columns lo..hi (inside the world) all have
+// no wall; eight cells at a time, the last eight masked to the cells asked for.
+bool row_without_walls(int y, int lo, int hi) {
+    const uint8_t* cells = wall_map[y / CELL_SIZE];
+    int cx = lo / CELL_SIZE;
+    const int last = hi / CELL_SIZE;
+    for (;;) {
+        const int n = last - cx + 1;  // cells still to look at, 1 or more
+        if (cx + 8 > CELLS_X) break;  // eight would read past the row
+        uint64_t eight;
+        std::memcpy(&eight, cells + cx, sizeof eight);
+        if (n < 8) return (eight & ((uint64_t{1} << (8 * n)) - 1)) == 0;
+        if (eight != 0) return false;
+        if (n == 8) return true;
+        cx += 8;
+    }
+    for (; cx <= last; ++cx)
+        if (cells[cx] != WALL_NONE) return false;
+    return true;
 }
 
 inline void damp(Particle& p, float bounce) {
@@ -43,7 +57,7 @@ inline void damp(Particle& p, float bounce) {
 
 // Class 0: set blocked, then try the target mirrored across the start pixel in x, then
 // in y; else stay with both velocities damped.
-void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
+void bounce_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny) {
     float bounce = elements[c.t].bounce;
     p.flags |= FLAG_BLOCKED;
     nx = std::clamp(nx, c.x - 2, c.x + 2);
@@ -52,7 +66,7 @@ void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
         remove_current(c);
         return;
     }
-    Try a = try_move(c.i, c.x, c.y, 2 * c.x - nx, ny);
+    Try a = try_move(src, 2 * c.x - nx, ny);
     if (a == Try::moved) {
         p.x = static_cast<float>(2 * c.x - nx);
         p.y = c.ay;
@@ -60,7 +74,7 @@ void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
         return;
     }
     if (a == Try::gone) return;
-    a = try_move(c.i, c.x, c.y, nx, 2 * c.y - ny);
+    a = try_move(src, nx, 2 * c.y - ny);
     if (a == Try::moved) {
         p.x = c.ax;
         p.y = static_cast<float>(2 * c.y - ny);
@@ -71,39 +85,81 @@ void bounce_move(StepContext& c, Particle& p, int nx, int ny) {
     damp(p, bounce);
 }
 
+// Where the sideways search of the spread ended: the try that did not refuse, the
+// column and row it went to, and whether that was the try along row ny.
+struct Sideways {
+    Try result;
+    int column, row;
+    bool along_ny;
+};
+
+// The sideways search from the source along the row ny and the source's own row,
+// columns source + r, + 2r, ... up to (not including) `end`; it stops early at a pixel
+// of the own row that does not hold the liquid t. `skip_first`: the first try, (source
+// + r, ny), was refused just before and nothing has changed since, so it is not
+// repeated.
+Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end, bool skip_first) {
+    const int y = src.sy;
+    for (int j = src.sx + r; j != end; j += r) {
+        Try a = skip_first ? Try::refused : try_move(src, j, ny);
+        skip_first = false;
+        if (a != Try::refused) return {a, j, ny, true};
+        a = try_move(src, j, y);
+        if (a != Try::refused) return {a, j, y, false};
+        if (!holds_own_liquid(j, y, t)) break;
+    }
+    return {Try::refused, src.sx, y, false};
+}
+
+// The same search where neither row has a wall in reach and the source is fast: most
+// tries are refused by the map alone, which is read once per pixel.
+Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int end, bool skip_first) {
+    const int y = src.sy;
+    const uint32_t* lower = particle_map[ny];
+    const uint32_t* own = particle_map[y];
+    for (int j = src.sx + r; j != end; j += r) {
+        const bool skip = skip_first;
+        skip_first = false;
+        if (!skip && !open_move_refused(src, lower[j])) {
+            const Try a = try_open_move(src, j, ny);
+            if (a != Try::refused) return {a, j, ny, true};
+        }
+        const uint32_t v = own[j];
+        if (!open_move_refused(src, v)) {
+            const Try a = try_open_move(src, j, y);
+            if (a != Try::refused) return {a, j, y, false};
+        }
+        if (pmap_type(v) != t) break;
+    }
+    return {Try::refused, src.sx, y, false};
+}
+
 // The liquid spread of a falling liquid that could not move: sideways along its own
 // surface, then down its own column.
-void liquid_spread(StepContext& c, Particle& p, int ny, int r, bool was_blocked) {
+void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, int r, bool was_blocked,
+                   bool skip_first) {
     int range = (was_blocked && !c.mixed) ? 10 : 50;
-    bool moved = false;
-    int px = c.x, py = c.y;
-    for (int j = c.x + r; j >= 0 && j < SIM_W && c.x - range <= j && j < c.x + range; j += r) {
-        Try a = try_move(c.i, c.x, c.y, j, ny);
-        if (a == Try::moved) {
-            p.x += static_cast<float>(j - c.x);
-            p.y += static_cast<float>(ny - c.y);
-            px = j;
-            py = ny;
-            moved = true;
-            break;
-        }
-        if (a == Try::gone) return;
-        a = try_move(c.i, c.x, c.y, j, c.y);
-        if (a == Try::moved) {
-            p.x += static_cast<float>(j - c.x);
-            px = j;
-            moved = true;
-            break;
-        }
-        if (a == Try::gone) return;
-        if (!holds_own_liquid(j, c.y, c.t)) break;
+    // The columns x + r, x + 2r, ... that lie in the world and within the range.
+    const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
+    const int end = r > 0 ? hi + 1 : lo - 1;
+    const bool open =
+        src.fast && ny >= 0 && ny < SIM_H && row_without_walls(c.y, lo, hi) && row_without_walls(ny, lo, hi);
+    const Sideways side = open ? search_sideways_open(src, c.t, ny, r, end, skip_first)
+                               : search_sideways(src, c.t, ny, r, end, skip_first);
+    if (side.result == Try::gone) return;
+    const bool moved = side.result == Try::moved;
+    const int px = side.column, py = side.row;
+    if (moved) {
+        p.x += static_cast<float>(px - c.x);
+        if (side.along_ny) p.y += static_cast<float>(ny - c.y);
     }
 
     bool success = moved;
     if (moved) {
         int s = p.vy > 0.0f ? 1 : -1;
+        const MoveSource column = move_source(c.i, px, py);
         for (int j = py + s; j >= 0 && j < SIM_H && py - range <= j && j < py + range; j += s) {
-            Try a = try_move(c.i, px, py, px, j);
+            Try a = try_move(column, px, j);
             if (a == Try::moved) {
                 p.y += static_cast<float>(j - py);
                 break;
@@ -120,57 +176,44 @@ void liquid_spread(StepContext& c, Particle& p, int ny, int r, bool was_blocked)
     if (!success) p.flags |= FLAG_BLOCKED;
 }
 
-// One alternative pixel of the slide: tried only when it applies; on success the float
-// position becomes (new_x, new_y).
-struct Alternative {
-    bool applies;
-    int tx, ty;
-    float new_x, new_y;
-};
-
-// Tries the alternatives in order; the first success damps both velocities and ends
-// the list. Returns refused when none applied or all were refused.
-template <int N>
-Try try_alternatives(const StepContext& c, Particle& p, const Alternative (&alts)[N]) {
-    for (const Alternative& alt : alts) {
-        if (!alt.applies) continue;
-        Try a = try_move(c.i, c.x, c.y, alt.tx, alt.ty);
-        if (a == Try::moved) {
-            p.x = alt.new_x;
-            p.y = alt.new_y;
-            damp(p, elements[c.t].bounce);
-        }
-        if (a != Try::refused) return a;
+// One alternative pixel of the slide: on success the float position becomes (new_x,
+// new_y) and both velocities are damped. True when the list of alternatives ends here
+// (moved, or the mover is gone).
+inline bool slide_to(const MoveSource& src, Particle& p, float bounce, int tx, int ty, float new_x,
+                     float new_y) {
+    const Try a = try_move(src, tx, ty);
+    if (a == Try::moved) {
+        p.x = new_x;
+        p.y = new_y;
+        damp(p, bounce);
     }
-    return Try::refused;
+    return a != Try::refused;
 }
 
 // Classes 1 and 2: straight along each axis, then one pixel aside either way (the side
 // drawn at random), then, for a falling liquid, the spread.
-void slide_move(StepContext& c, Particle& p, int nx, int ny, bool was_blocked) {
+void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny, bool was_blocked) {
     const float sx = p.x, sy = p.y;  // the start position
+    const float bounce = elements[c.t].bounce;
     const bool moves_x = nx != c.x, moves_y = ny != c.y;
-    const Alternative straight[] = {
-        {moves_x, nx, c.y, c.ax, sy},
-        {moves_y, c.x, ny, sx, c.ay},
-    };
-    if (try_alternatives(c, p, straight) != Try::refused) return;
+    // A straight try onto (nx, ny) itself, when the other axis does not move, was just
+    // refused by the pixel move and is not repeated: nothing has changed since.
+    if (moves_x && moves_y && slide_to(src, p, bounce, nx, c.y, c.ax, sy)) return;
+    if (moves_y && moves_x && slide_to(src, p, bounce, c.x, ny, sx, c.ay)) return;
     const int r = random_sign();
     const float fr = static_cast<float>(r);
-    const Alternative aside[] = {
-        {moves_y, c.x + r, ny, sx + fr, c.ay},
-        {moves_y, c.x - r, ny, sx - fr, c.ay},
-        {moves_x, nx, c.y + r, c.ax, sy + fr},
-        {moves_x, nx, c.y - r, c.ax, sy - fr},
-    };
-    if (try_alternatives(c, p, aside) != Try::refused) return;
+    if (moves_y && slide_to(src, p, bounce, c.x + r, ny, sx + fr, c.ay)) return;
+    if (moves_y && slide_to(src, p, bounce, c.x - r, ny, sx - fr, c.ay)) return;
+    if (moves_x && slide_to(src, p, bounce, nx, c.y + r, c.ax, sy + fr)) return;
+    if (moves_x && slide_to(src, p, bounce, nx, c.y - r, c.ax, sy - fr)) return;
 
     if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
-        liquid_spread(c, p, ny, r, was_blocked);
+        // The spread's first try along row ny is the first try aside above.
+        liquid_spread(c, src, p, ny, r, was_blocked, moves_y);
         return;
     }
     p.flags |= FLAG_BLOCKED;
-    damp(p, elements[c.t].bounce);
+    damp(p, bounce);
 }
 
 }  // namespace
@@ -213,13 +256,14 @@ void pixel_move(StepContext& c) {
     }
     bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
     p.flags &= ~FLAG_BLOCKED;
-    if (attempt_move(c.i, c.x, c.y, nx, ny)) return;
+    const MoveSource src = move_source(c.i, c.x, c.y);
+    if (try_move(src, nx, ny) == Try::moved) return;
 
     p.x = c.start_x;
     p.y = c.start_y;
     if (p.type == 0) return;
     if (elements[c.t].movement == 0)
-        bounce_move(c, p, nx, ny);
+        bounce_move(c, src, p, nx, ny);
     else
-        slide_move(c, p, nx, ny, was_blocked);
+        slide_move(c, src, p, nx, ny, was_blocked);
 }

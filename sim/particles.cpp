@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 
@@ -157,6 +158,7 @@ int create_particle(int index, int x, int y, int tool) {
         free_head = particles[index].life;
     }
     Particle& p = particles[index];
+    mark_slot_live(index);  // the per-particle pass visits it this frame if still ahead
 
     if (tool == STKM) {
         if (!stickman_present) create_stickman(p, x, y);

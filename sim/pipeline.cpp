@@ -4,10 +4,13 @@
 // looks at them.
 #include "sim/pipeline.h"
 
+#include <bit>
+
 #include "sim/burning.h"
 #include "sim/electricity.h"
 #include "sim/elements.h"
 #include "sim/heat.h"
+#include "sim/live_slots.h"
 #include "sim/motion.h"
 #include "sim/particle_draw.h"
 #include "sim/pipeline_steps.h"
@@ -73,5 +76,18 @@ void step_particles(uint32_t* fb, int first, int step) {
     for (int i = first; i < MAX_PARTICLES + first && i < MAX_PARTICLES; i += step) {
         if (particles[i].type == 0) continue;
         step_one(fb, i);
+    }
+}
+
+void step_live_particles(uint32_t* fb) {
+    for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
+        uint64_t bits = live_slot_bits[w];
+        while (bits) {
+            const int b = std::countr_zero(bits);
+            const int i = w * 64 + b;
+            if (particles[i].type != 0) step_one(fb, i);
+            // A creation during the step may have set bits above b in this word.
+            bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // coupling, velocity, the neighbourhood flags and the pressure-driven changes.
 #include "sim/pipeline_steps.h"
 
+#include <array>
 #include <cmath>
 
 #include "sim/elements.h"
@@ -152,7 +153,43 @@ void velocity_update(StepContext& c) {
     }
 }
 
+namespace {
+
+// The wall codes that leave a pixel open to the neighbour scans (see wall_is_open).
+constexpr auto open_wall = [] {
+    std::array<uint8_t, 256> t{};
+    t[WALL_NONE] = t[WALL_STREAM] = 1;
+    return t;
+}();
+
+// True when the 3 x 3 block around (x, y) lies in the world's rows 1.. and columns and
+// every cell under it is none or the streamline marker: then every pixel of it counts.
+bool block_all_open(int x, int y) {
+    if (x < 1 || y < 2 || x > SIM_W - 2 || y > SIM_H - 2) return false;
+    const int cx0 = (x - 1) / CELL_SIZE, cx1 = (x + 1) / CELL_SIZE;
+    const uint8_t* upper = wall_map[(y - 1) / CELL_SIZE];
+    const uint8_t* lower = wall_map[(y + 1) / CELL_SIZE];
+    return open_wall[upper[cx0]] & open_wall[upper[cx1]] & open_wall[lower[cx0]] & open_wall[lower[cx1]];
+}
+
+}  // namespace
+
 void mixed_and_open(StepContext& c) {
+    if (block_all_open(c.x, c.y)) {
+        // An empty pixel (type byte 0) is both; so mixed is also any type byte that is
+        // not t, or-ed with open for the (impossible) working type 0.
+        const uint32_t* row = &particle_map[c.y - 1][c.x - 1];
+        const auto t = static_cast<uint32_t>(c.t);
+        bool open = false;
+        uint32_t other = 0;
+        for (int k = 0; k < 3; ++k, row += SIM_W) {
+            open |= (row[0] == 0) | (row[1] == 0) | (row[2] == 0);
+            other |= (row[0] ^ t) | (row[1] ^ t) | (row[2] ^ t);
+        }
+        c.open = open;
+        c.mixed = (other & 0xFF) != 0 || open;
+        return;
+    }
     c.mixed = false;
     c.open = false;
     for (int dx = -1; dx <= 1; ++dx) {

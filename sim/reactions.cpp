@@ -29,6 +29,42 @@ void for_each_neighbour(const StepContext& c, int radius, Visit visit) {
     }
 }
 
+// A set of element ids as one bit each (every id is below 64).
+using TypeMask = uint64_t;
+static_assert(ELEMENT_COUNT <= 64);
+
+constexpr TypeMask mask_of(std::initializer_list<int> set) {
+    TypeMask m = 0;
+    for (int e : set) m |= TypeMask{1} << e;
+    return m;
+}
+
+// for_each_neighbour for blocks whose rules all test the neighbour's map type: only
+// neighbours whose type is in `wanted` are visited. A rule that cannot fire for a
+// neighbour draws no random number and changes nothing, so leaving such neighbours out
+// is the same scan, and most scans (water in water) visit nobody. Map type bytes of 64
+// and above cannot be told apart by the mask and are always visited.
+template <typename Visit>
+void for_each_neighbour_of(const StepContext& c, int radius, TypeMask wanted, Visit visit) {
+    const bool inside = c.x >= radius && c.x < SIM_W - radius && c.y >= radius + 1 && c.y < SIM_H - radius;
+    if (!inside) {
+        for_each_neighbour(c, radius, [&](int j, int rt, int px, int py) {
+            if (rt >= 64 || ((wanted >> rt) & 1)) visit(j, rt, px, py);
+        });
+        return;
+    }
+    for (int dx = -radius; dx <= radius; ++dx) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int px = c.x + dx, py = c.y + dy;
+            const uint32_t v = particle_map[py][px];
+            const uint32_t rt = v & 0xFF;
+            if (rt < 64 && !((wanted >> rt) & 1)) continue;
+            if ((dx == 0 && dy == 0) || !pmap_is_particle(v)) continue;
+            visit(pmap_index(v), static_cast<int>(rt), px, py);
+        }
+    }
+}
+
 // The stepped particle turns into `type`; later rules and steps see the new element.
 void become(StepContext& c, int type) {
     step_particle(c).type = type;
@@ -110,7 +146,8 @@ void thdr_block(StepContext& c) {
 }
 
 void ice_snow_block(StepContext& c) {
-    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+    const TypeMask wanted = mask_of({SALT, SLTW}) | (compat_mode ? mask_of({WATR, DSTW}) : 0);
+    for_each_neighbour_of(c, 2, wanted, [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if ((rt == SALT || rt == SLTW) && R(1000) == 0) {
             become(c, SLTW);
@@ -127,7 +164,7 @@ void ice_snow_block(StepContext& c) {
 }
 
 void plnt_block(StepContext& c) {
-    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+    for_each_neighbour_of(c, 2, mask_of({WATR, LAVA}), [&](int j, int rt, int, int) {
         if (rt == WATR && R(250) == 0) {
             particles[j].type = PLNT;  // the plant grows into the water
             return;
@@ -138,7 +175,9 @@ void plnt_block(StepContext& c) {
 
 void water_block(StepContext& c) {
     Particle& p = step_particle(c);
-    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+    // Distilled water stays distilled as long as it meets only distilled water.
+    const TypeMask wanted = mask_of({FIRE, LAVA, SALT, RBDM, LRBD}) | (c.t == DSTW ? mask_of({WATR, SLTW}) : 0);
+    for_each_neighbour_of(c, 2, wanted, [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (rt == FIRE || rt == LAVA) {
             if (compat_mode && R(10) == 0) become(c, WTRV);
@@ -154,7 +193,7 @@ void water_block(StepContext& c) {
 
 void sltw_block(StepContext& c) {
     Particle& p = step_particle(c);
-    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+    for_each_neighbour_of(c, 2, mask_of({FIRE, LAVA, SALT, RBDM, LRBD}), [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (rt == FIRE || rt == LAVA) {
             if (compat_mode && R(10) == 0) {
@@ -170,7 +209,7 @@ void sltw_block(StepContext& c) {
 
 void wtrv_block(StepContext& c) {
     Particle& p = step_particle(c);
-    for_each_neighbour(c, 2, [&](int j, int rt, int, int) {
+    for_each_neighbour_of(c, 2, mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW}), [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
             become(c, WATR);

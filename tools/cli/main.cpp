@@ -19,6 +19,7 @@ const Command COMMANDS[] = {
     {"info", "info SAVE                print a save's header, section sizes, particles per element and signs as JSON", cmd_info},
     {"thumb", "thumb (SAVE | THUMB) [--scale S] OUT.ppm\n                           draw the thumbnail of a save or of a compressed thumbnail file", cmd_thumb},
     {"specimen", "specimen OUT.ppm         draw every glyph, sample texts and the menu buttons into a picture", cmd_specimen},
+    {"bench", "bench [OPTIONS]          time the whole frame on the benchmark scenes: fps, ns per particle, memory", cmd_bench},
 };
 
 void print_help() {
