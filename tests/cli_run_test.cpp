@@ -46,6 +46,17 @@ TEST(CliProgram, HelpListsTheCommands) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
+// Every command answers --help with its usage instead of treating it as an argument.
+TEST(CliProgram, EveryCommandHasHelp) {
+    TempFolder dir;
+    for (const char* command : {"elements", "run", "info", "thumb", "specimen", "bench"}) {
+        CliResult r = run_cli(dir, std::string(command) + " --help");
+        EXPECT_EQ(r.status, 0) << command << ": " << r.err;
+        EXPECT_NE(r.out.find(command), std::string::npos) << command;
+        EXPECT_FALSE(std::filesystem::exists(dir / "--help")) << command;
+    }
+}
+
 TEST(CliRun, EmptyWorldDefaults) {
     TempFolder dir;
     CliResult r = run_cli(dir, "run --out-scene out.json --ppm out.ppm");

@@ -10,16 +10,17 @@ struct Command {
     const char* name;
     const char* usage;
     int (*run)(const Args& args);
+    bool own_help;  // the command lists its own options on --help
 };
 
 // One row per command; --help lists them in this order.
 const Command COMMANDS[] = {
-    {"elements", "elements                 print the element, phase, displacement, menu and wall-tool tables as JSON", cmd_elements},
-    {"run", "run [OPTIONS]            simulate without a window from a scene; write the scene and a picture", cmd_run},
-    {"info", "info SAVE                print a save's header, section sizes, particles per element and signs as JSON", cmd_info},
-    {"thumb", "thumb (SAVE | THUMB) [--scale S] OUT.ppm\n                           draw the thumbnail of a save or of a compressed thumbnail file", cmd_thumb},
-    {"specimen", "specimen OUT.ppm         draw every glyph, sample texts and the menu buttons into a picture", cmd_specimen},
-    {"bench", "bench [OPTIONS]          time the whole frame on the benchmark scenes: fps, ns per particle, memory", cmd_bench},
+    {"elements", "elements                 print the element, phase, displacement, menu and wall-tool tables as JSON", cmd_elements, false},
+    {"run", "run [OPTIONS]            simulate without a window from a scene; write the scene and a picture", cmd_run, true},
+    {"info", "info SAVE                print a save's header, section sizes, particles per element and signs as JSON", cmd_info, false},
+    {"thumb", "thumb (SAVE | THUMB) [--scale S] OUT.ppm\n                           draw the thumbnail of a save or of a compressed thumbnail file", cmd_thumb, false},
+    {"specimen", "specimen OUT.ppm         draw every glyph, sample texts and the menu buttons into a picture", cmd_specimen, false},
+    {"bench", "bench [OPTIONS]          time the whole frame on the benchmark scenes: fps, ns per particle, memory", cmd_bench, true},
 };
 
 void print_help() {
@@ -42,7 +43,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     Args args(argv + 2, argv + argc);
-    for (const Command& c : COMMANDS)
-        if (name == c.name) return c.run(args);
+    for (const Command& c : COMMANDS) {
+        if (name != c.name) continue;
+        if (!c.own_help && args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            std::printf("usage: tevrin-cli %s\n", c.usage);
+            return 0;
+        }
+        return c.run(args);
+    }
     return usage_error("unknown command '" + name + "' (see tevrin-cli --help)");
 }
