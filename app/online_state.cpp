@@ -5,6 +5,7 @@ int logged_in = 0;
 int is_admin = 0;
 int is_moderator = 0;
 char login_user[LOGIN_USER_SIZE] = "";
+char login_hash[LOGIN_HASH_SIZE] = "";
 
 int save_open = 0;
 int save_own = 0;
@@ -29,5 +30,6 @@ void online_state_reset() {
     is_admin = 0;
     is_moderator = 0;
     login_user[0] = 0;
+    login_hash[0] = 0;
     forget_open_save();
 }

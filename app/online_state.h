@@ -6,6 +6,7 @@
 #pragma once
 
 constexpr int LOGIN_USER_SIZE = 64;  // text buffers, NUL included
+constexpr int LOGIN_HASH_SIZE = 64;
 constexpr int SAVE_ID_SIZE = 16;
 constexpr int SAVE_NAME_SIZE = 64;
 constexpr int SAVE_TAGS_SIZE = 256;
@@ -15,6 +16,7 @@ extern int logged_in;                     // a user is logged in (login_user is 
 extern int is_admin;                      // the service named the user an administrator
 extern int is_moderator;                  // ... or a moderator
 extern char login_user[LOGIN_USER_SIZE];  // CP1251 user name; empty when nobody is
+extern char login_hash[LOGIN_HASH_SIZE];  // hex MD5 of the password, which signs requests
 
 // The online save now open.
 extern int save_open;                   // a save is open (or was saved) in this session

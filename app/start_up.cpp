@@ -1,7 +1,7 @@
 // Start-up, in its fixed order: framebuffer and the update label's width, menu
-// sections, particles and their free list, persistent image and signs, command line,
-// the air and glow kernels, the stamp index, and last the window (a video failure ends
-// the program there with status 1).
+// sections, particles and their free list, persistent image and signs, preferences and
+// command line, the air and glow kernels, the stamp index, and last the window (a video
+// failure ends the program there with status 1).
 #include "app/start_up.h"
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/hud.h"
 #include "app/main_loop.h"
+#include "app/prefs.h"
 #include "gfx/video.h"
 #include "sim/air.h"
 #include "sim/elements.h"
@@ -30,8 +31,10 @@ void start_up(int argc, const char* const* argv) {
     std::memset(sign_table, 0, sizeof sign_table);
 
     // The preferences file is read just before the command line, so that the command
-    // line overrides it, and written back just after.
+    // line overrides it, and written back just after: an option given once persists.
+    read_prefs();
     read_command_line(argc, argv);
+    write_prefs(0);
 
     air_init_kernel();
     init_glow_kernel();

@@ -1,6 +1,7 @@
 // The toolbar's click actions, one row per button, by column range (inclusive).
 #include "app/toolbar_actions.h"
 
+#include "app/prefs.h"
 #include "app/world_commands.h"
 #include "gfx/video.h"
 #include "sim/display_mode.h"
@@ -18,12 +19,16 @@ void toggle_compat_mode(uint32_t*, int) { compat_mode = !compat_mode; }
 void clear_world_button(uint32_t*, int) { clear_world(); }
 void toggle_pause(uint32_t*, int) { paused = !paused; }
 
-// The left button steps to the next display mode, the right one back.
+// The left button steps to the next display mode, the right one back; the mode chosen
+// here is kept in the preferences (the number keys do not write them).
 void step_display_mode(uint32_t*, int buttons) {
     if (buttons & MOUSE_LEFT)
         set_display_mode((display_mode + 1) % DISPLAY_MODE_COUNT);
     else if (buttons & MOUSE_RIGHT)
         set_display_mode((display_mode + DISPLAY_MODE_COUNT - 1) % DISPLAY_MODE_COUNT);
+    else
+        return;
+    write_prefs(0);
 }
 
 constexpr ToolbarButton toolbar_buttons[] = {

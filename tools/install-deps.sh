@@ -4,8 +4,8 @@
 # root. Installs nothing when everything is present.
 set -eu
 
-RUN_PACKAGES="g++ make cmake ninja-build pkg-config libsdl2-dev libbz2-dev nlohmann-json3-dev"
-TEST_PACKAGES="$RUN_PACKAGES libgtest-dev googletest libbenchmark-dev bzip2 xvfb xdotool x11-apps libx11-dev netpbm clang libclang-rt-14-dev"
+RUN_PACKAGES="g++ make cmake ninja-build pkg-config libsdl2-dev libbz2-dev nlohmann-json3-dev libsecret-1-dev"
+TEST_PACKAGES="$RUN_PACKAGES libgtest-dev googletest libbenchmark-dev bzip2 xvfb xdotool x11-apps libx11-dev netpbm clang libclang-rt-14-dev dbus libglib2.0-bin gnome-keyring"
 
 case "${1:-run}" in
   run) wanted=$RUN_PACKAGES ;;

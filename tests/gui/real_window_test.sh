@@ -29,4 +29,12 @@ esac
 wait_program
 [ "$status" -ne 124 ] || fail "the program did not end after the close request"
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-echo "window $want_w x $want_h, closed with status 0"
+
+# The start-up wrote the preferences: 17 bytes for nobody logged in and no proxy, the
+# scale (byte 9) as the command line gave it.
+prefs="$work/run/tevrin.def"
+[ -f "$prefs" ] || fail "no tevrin.def in the working directory"
+[ "$(wc -c <"$prefs")" -eq 17 ] || fail "tevrin.def is $(wc -c <"$prefs") bytes, expected 17"
+scale=$(od -An -tu1 -j8 -N1 "$prefs" | tr -d ' ')
+[ "$scale" -eq $((want_w / 626)) ] || fail "tevrin.def keeps scale $scale"
+echo "window $want_w x $want_h, closed with status 0, preferences written"
