@@ -132,7 +132,7 @@ TEST_F(PrefsTest, BadFieldsEndTheReading) {
          0},
         {"proxy of 256 bytes", prefs_file("ann", "", 2, 4, 0, 0, std::string(256, 'p')), "ann", 1, 2, 4, 0,
          "", 0},
-        {"hash field cut short", "TDef" + pstring("ann") + std::string("\x05\x00ab", 4), "ann", 0, 1, 3, 0,
+        {"hash field cut short", "TDef" + pstring("ann") + std::string("\x05\x00" "ab", 4), "ann", 0, 1, 3, 0,
          "", 0},
     };
     for (const Case& c : cases) {
