@@ -53,6 +53,16 @@ void for_each_neighbour_of(const StepContext& c, int radius, TypeMask wanted, Vi
         });
         return;
     }
+    // Most blocks find nobody: one branch-free pass along the rows says so first.
+    uint64_t any = 0;
+    for (int py = c.y - radius; py <= c.y + radius; ++py) {
+        const uint32_t* row = &particle_map[py][c.x - radius];
+        for (int k = 0; k <= 2 * radius; ++k) {
+            const uint32_t rt = row[k] & 0xFF;
+            any |= ((wanted >> (rt & 63)) & 1) | uint64_t{rt >= 64};
+        }
+    }
+    if (any == 0) return;
     for (int dx = -radius; dx <= radius; ++dx) {
         for (int dy = -radius; dy <= radius; ++dy) {
             const int px = c.x + dx, py = c.y + dy;
@@ -176,7 +186,8 @@ void plnt_block(StepContext& c) {
 void water_block(StepContext& c) {
     Particle& p = step_particle(c);
     // Distilled water stays distilled as long as it meets only distilled water.
-    const TypeMask wanted = mask_of({FIRE, LAVA, SALT, RBDM, LRBD}) | (c.t == DSTW ? mask_of({WATR, SLTW}) : 0);
+    const TypeMask wanted =
+        mask_of({FIRE, LAVA, SALT, RBDM, LRBD}) | (c.t == DSTW ? mask_of({WATR, SLTW}) : 0);
     for_each_neighbour_of(c, 2, wanted, [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (rt == FIRE || rt == LAVA) {
@@ -209,18 +220,19 @@ void sltw_block(StepContext& c) {
 
 void wtrv_block(StepContext& c) {
     Particle& p = step_particle(c);
-    for_each_neighbour_of(c, 2, mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW}), [&](int j, int rt, int, int) {
-        Particle& n = particles[j];
-        if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
-            become(c, WATR);
-            n.type = WATR;
-        }
-        if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
-        if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
-            become(c, WATR);
-            if (R(1000) == 0) n.type = WATR;
-        }
-    });
+    for_each_neighbour_of(c, 2, mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW}),
+                          [&](int j, int rt, int, int) {
+                              Particle& n = particles[j];
+                              if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
+                                  become(c, WATR);
+                                  n.type = WATR;
+                              }
+                              if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
+                              if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
+                                  become(c, WATR);
+                                  if (R(1000) == 0) n.type = WATR;
+                              }
+                          });
 }
 
 void acid_block(StepContext& c) {
