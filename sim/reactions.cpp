@@ -5,6 +5,8 @@
 // out into smoke.
 #include "sim/reactions.h"
 
+#include <cstring>
+
 #include "sim/electricity.h"
 #include "sim/elements.h"
 #include "sim/particles.h"
@@ -55,14 +57,20 @@ void for_each_neighbour_of(const StepContext& c, TypeMask wanted, Visit visit) {
     }
     // Most blocks find nobody. A block of nothing but its own unwanted type byte (water
     // in water) says so at once; else one branch-free pass along the rows tells.
+    // Map values are read two at a time; only their type bytes count.
     const auto t = static_cast<uint32_t>(c.t);
-    uint32_t other = 0;
+    const uint64_t tt = uint64_t{t} * 0x100000001;
+    uint64_t other = 0;
     for (int py = c.y - Radius; py <= c.y + Radius; ++py) {
         const uint32_t* row = &particle_map[py][c.x - Radius];
-#pragma GCC unroll 8
-        for (int k = 0; k <= 2 * Radius; ++k) other |= row[k] ^ t;
+        for (int k = 0; k < 2 * Radius; k += 2) {
+            uint64_t two;
+            std::memcpy(&two, row + k, sizeof two);
+            other |= two ^ tt;
+        }
+        other |= row[2 * Radius] ^ t;
     }
-    if ((other & 0xFF) == 0 && !((wanted >> t) & 1)) return;
+    if (((other | other >> 32) & 0xFF) == 0 && !((wanted >> t) & 1)) return;
     uint64_t any = 0;
     for (int py = c.y - Radius; py <= c.y + Radius; ++py) {
         const uint32_t* row = &particle_map[py][c.x - Radius];
