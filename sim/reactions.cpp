@@ -141,7 +141,7 @@ void element_behaviour(StepContext& c) {
     }
     // clang-format on
     if (c.removed) return;
-    switch_countdown(c);
+    if (c.t == SWCH) switch_countdown(c);
 }
 
 void thdr_block(StepContext& c) {
