@@ -34,17 +34,33 @@ float exchange_heat(const StepContext& c, Particle& p) {
     float sum = 0.0f;
     if (p.type != 0) {
         const bool inside = c.x >= 1 && c.y >= 2 && c.x <= SIM_W - 2 && c.y <= SIM_H - 2;
-        for (int k = 0; k < 8; ++k) {
-            const int px = c.x + NEIGHBOUR_DX[k], py = c.y + NEIGHBOUR_DY[k];
-            if (!inside && (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H)) continue;
-            const uint32_t v = particle_map[py][px];
-            if (!pmap_is_particle(v)) continue;
-            Particle& n = particles[pmap_index(v)];
-            if (static_cast<unsigned>(n.type) >= static_cast<unsigned>(ELEMENT_COUNT) ||
-                !conducts_heat[n.type])
-                continue;
-            sum += n.temperature;
-            partners[count++] = &n;
+        if (inside) {
+            // Without branches: a neighbour that does not count reads slot 0 or the
+            // entry of type 0, adds -0 (which leaves any sum as it is) and is not kept.
+            for (int k = 0; k < 8; ++k) {
+                const uint32_t v = particle_map[c.y + NEIGHBOUR_DY[k]][c.x + NEIGHBOUR_DX[k]];
+                const bool particle = v - 1 < PMAP_PARTICLE_LIMIT - 1;
+                Particle& n = particles[particle ? pmap_index(v) : 0];
+                const auto t = static_cast<unsigned>(n.type);
+                const bool counts =
+                    particle & conducts_heat[t < static_cast<unsigned>(ELEMENT_COUNT) ? t : 0];
+                sum += counts ? n.temperature : -0.0f;
+                partners[count] = &n;
+                count += counts;
+            }
+        } else {
+            for (int k = 0; k < 8; ++k) {
+                const int px = c.x + NEIGHBOUR_DX[k], py = c.y + NEIGHBOUR_DY[k];
+                if (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H) continue;
+                const uint32_t v = particle_map[py][px];
+                if (!pmap_is_particle(v)) continue;
+                Particle& n = particles[pmap_index(v)];
+                if (static_cast<unsigned>(n.type) >= static_cast<unsigned>(ELEMENT_COUNT) ||
+                    !conducts_heat[n.type])
+                    continue;
+                sum += n.temperature;
+                partners[count++] = &n;
+            }
         }
     }
     float mean = (sum + p.temperature) / static_cast<float>(count + 1);

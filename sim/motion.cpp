@@ -120,6 +120,10 @@ Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int e
     for (int j = src.sx + r; j != end; j += r) {
         const bool skip = skip_first;
         skip_first = false;
+        // Most columns: the own row goes on with the liquid and both tries are refused.
+        if (pmap_type(own[j]) == t && (skip || open_move_refused(src, lower[j])) &&
+            open_move_refused(src, own[j]))
+            continue;
         if (!skip && !open_move_refused(src, lower[j])) {
             const Try a = try_open_move(src, j, ny);
             if (a != Try::refused) return {a, j, ny, true};

@@ -92,8 +92,7 @@ inline Try try_open_move(const MoveSource& s, int nx, int ny) {
 // without changing anything: the wall mark, or an occupant the mover may not push
 // aside. False means: try it.
 inline bool open_move_refused(const MoveSource& s, uint32_t v) {
-    if (v == 0) return false;
-    if (v >= PMAP_PARTICLE_LIMIT) return true;
+    if (v - 1 >= PMAP_PARTICLE_LIMIT - 1) return v != 0;  // empty: try it; the wall mark: refused
     const auto t = static_cast<unsigned>(particles[pmap_index(v)].type);
     return t < static_cast<unsigned>(ELEMENT_COUNT) && s.rules[t] == OCCUPANT_REFUSES;
 }

@@ -5,6 +5,8 @@
 // out into smoke.
 #include "sim/reactions.h"
 
+#include <cstring>
+
 #include "sim/electricity.h"
 #include "sim/elements.h"
 #include "sim/particles.h"
@@ -44,17 +46,42 @@ constexpr TypeMask mask_of(std::initializer_list<int> set) {
 // neighbour draws no random number and changes nothing, so leaving such neighbours out
 // is the same scan, and most scans (water in water) visit nobody. Map type bytes of 64
 // and above cannot be told apart by the mask and are always visited.
-template <typename Visit>
-void for_each_neighbour_of(const StepContext& c, int radius, TypeMask wanted, Visit visit) {
-    const bool inside = c.x >= radius && c.x < SIM_W - radius && c.y >= radius + 1 && c.y < SIM_H - radius;
+template <int Radius, typename Visit>
+void for_each_neighbour_of(const StepContext& c, TypeMask wanted, Visit visit) {
+    const bool inside = c.x >= Radius && c.x < SIM_W - Radius && c.y >= Radius + 1 && c.y < SIM_H - Radius;
     if (!inside) {
-        for_each_neighbour(c, radius, [&](int j, int rt, int px, int py) {
+        for_each_neighbour(c, Radius, [&](int j, int rt, int px, int py) {
             if (rt >= 64 || ((wanted >> rt) & 1)) visit(j, rt, px, py);
         });
         return;
     }
-    for (int dx = -radius; dx <= radius; ++dx) {
-        for (int dy = -radius; dy <= radius; ++dy) {
+    // Most blocks find nobody. A block of nothing but its own unwanted type byte (water
+    // in water) says so at once; else one branch-free pass along the rows tells.
+    // Map values are read two at a time; only their type bytes count.
+    const auto t = static_cast<uint32_t>(c.t);
+    const uint64_t tt = uint64_t{t} * 0x100000001;
+    uint64_t other = 0;
+    for (int py = c.y - Radius; py <= c.y + Radius; ++py) {
+        const uint32_t* row = &particle_map[py][c.x - Radius];
+        for (int k = 0; k < 2 * Radius; k += 2) {
+            uint64_t two;
+            std::memcpy(&two, row + k, sizeof two);
+            other |= two ^ tt;
+        }
+        other |= row[2 * Radius] ^ t;
+    }
+    if (((other | other >> 32) & 0xFF) == 0 && !((wanted >> t) & 1)) return;
+    uint64_t any = 0;
+    for (int py = c.y - Radius; py <= c.y + Radius; ++py) {
+        const uint32_t* row = &particle_map[py][c.x - Radius];
+        for (int k = 0; k <= 2 * Radius; ++k) {
+            const uint32_t rt = row[k] & 0xFF;
+            any |= ((wanted >> (rt & 63)) & 1) | uint64_t{rt >= 64};
+        }
+    }
+    if (any == 0) return;
+    for (int dx = -Radius; dx <= Radius; ++dx) {
+        for (int dy = -Radius; dy <= Radius; ++dy) {
             const int px = c.x + dx, py = c.y + dy;
             const uint32_t v = particle_map[py][px];
             const uint32_t rt = v & 0xFF;
@@ -114,7 +141,7 @@ void element_behaviour(StepContext& c) {
     }
     // clang-format on
     if (c.removed) return;
-    switch_countdown(c);
+    if (c.t == SWCH) switch_countdown(c);
 }
 
 void thdr_block(StepContext& c) {
@@ -147,7 +174,7 @@ void thdr_block(StepContext& c) {
 
 void ice_snow_block(StepContext& c) {
     const TypeMask wanted = mask_of({SALT, SLTW}) | (compat_mode ? mask_of({WATR, DSTW}) : 0);
-    for_each_neighbour_of(c, 2, wanted, [&](int j, int rt, int, int) {
+    for_each_neighbour_of<2>(c, wanted, [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if ((rt == SALT || rt == SLTW) && R(1000) == 0) {
             become(c, SLTW);
@@ -164,7 +191,7 @@ void ice_snow_block(StepContext& c) {
 }
 
 void plnt_block(StepContext& c) {
-    for_each_neighbour_of(c, 2, mask_of({WATR, LAVA}), [&](int j, int rt, int, int) {
+    for_each_neighbour_of<2>(c, mask_of({WATR, LAVA}), [&](int j, int rt, int, int) {
         if (rt == WATR && R(250) == 0) {
             particles[j].type = PLNT;  // the plant grows into the water
             return;
@@ -176,8 +203,9 @@ void plnt_block(StepContext& c) {
 void water_block(StepContext& c) {
     Particle& p = step_particle(c);
     // Distilled water stays distilled as long as it meets only distilled water.
-    const TypeMask wanted = mask_of({FIRE, LAVA, SALT, RBDM, LRBD}) | (c.t == DSTW ? mask_of({WATR, SLTW}) : 0);
-    for_each_neighbour_of(c, 2, wanted, [&](int j, int rt, int, int) {
+    const TypeMask wanted =
+        mask_of({FIRE, LAVA, SALT, RBDM, LRBD}) | (c.t == DSTW ? mask_of({WATR, SLTW}) : 0);
+    for_each_neighbour_of<2>(c, wanted, [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (rt == FIRE || rt == LAVA) {
             if (compat_mode && R(10) == 0) become(c, WTRV);
@@ -193,7 +221,7 @@ void water_block(StepContext& c) {
 
 void sltw_block(StepContext& c) {
     Particle& p = step_particle(c);
-    for_each_neighbour_of(c, 2, mask_of({FIRE, LAVA, SALT, RBDM, LRBD}), [&](int j, int rt, int, int) {
+    for_each_neighbour_of<2>(c, mask_of({FIRE, LAVA, SALT, RBDM, LRBD}), [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (rt == FIRE || rt == LAVA) {
             if (compat_mode && R(10) == 0) {
@@ -209,18 +237,19 @@ void sltw_block(StepContext& c) {
 
 void wtrv_block(StepContext& c) {
     Particle& p = step_particle(c);
-    for_each_neighbour_of(c, 2, mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW}), [&](int j, int rt, int, int) {
-        Particle& n = particles[j];
-        if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
-            become(c, WATR);
-            n.type = WATR;
-        }
-        if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
-        if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
-            become(c, WATR);
-            if (R(1000) == 0) n.type = WATR;
-        }
-    });
+    for_each_neighbour_of<2>(c, mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW}),
+                             [&](int j, int rt, int, int) {
+                                 Particle& n = particles[j];
+                                 if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
+                                     become(c, WATR);
+                                     n.type = WATR;
+                                 }
+                                 if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
+                                 if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
+                                     become(c, WATR);
+                                     if (R(1000) == 0) n.type = WATR;
+                                 }
+                             });
 }
 
 void acid_block(StepContext& c) {
