@@ -4,7 +4,8 @@
 //                     the connected fans instead, every pass of the drag
 //   Ctrl-drag         filled box, drawn on release
 //   Ctrl+Shift-click  flood fill
-//   middle click      pick the element under the cursor for the left button
+//   middle click      pick the element under the cursor for the left button (also
+//   or Alt+click      Alt with the left button, as the help text tells)
 #include "app/mouse_actions.h"
 
 #include "app/area_commands.h"
@@ -102,7 +103,7 @@ void press_in_world(uint32_t* buf, int x, int y) {
         if (fills(c)) flood_fill_particles(x, y, c, -1, -1);
         ui.stroke_x = x;
         ui.stroke_y = y;
-    } else if (ui.buttons_now == MOUSE_MIDDLE) {
+    } else if (ui.buttons_now == MOUSE_MIDDLE || (ui.buttons_now == MOUSE_LEFT && (key_mods & KEY_MOD_ALT))) {
         if (in_world(x, y) && pmap_is_particle(particle_map[y][x])) ui.sl = pmap_type(particle_map[y][x]);
     } else {
         undo_take();

@@ -23,6 +23,7 @@ constexpr int KEY_KP_ENTER = 0x40000058;
 // (0x0300) and the system key (0x0C00) keep their bits too; lock states are dropped.
 constexpr int KEY_MOD_SHIFT = 0x0003;
 constexpr int KEY_MOD_CTRL = 0x00C0;
+constexpr int KEY_MOD_ALT = 0x0300;
 
 // Mouse button masks.
 constexpr int MOUSE_LEFT = 1;

@@ -83,6 +83,27 @@ TEST_F(CommandsTest, MiddleClickPicksTheElementUnderTheCursor) {
     EXPECT_EQ(particle_count(), 1) << "a pick paints nothing";
 }
 
+// The help text offers Alt+click for the same pick.
+TEST_F(CommandsTest, AltClickPicksLikeTheMiddleButton) {
+    paused = 1;
+    ASSERT_GE(create_particle(-1, 200, 150, SAND), 0);
+    pass();
+    SDL_SetModState(KMOD_LALT);
+    press(200, 150, SDL_BUTTON_LEFT);
+    pass();
+    release(200, 150, SDL_BUTTON_LEFT);
+    pass();
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(ui.sl, SAND);
+    EXPECT_EQ(particle_count(), 1) << "a pick paints nothing";
+
+    press(300, 150, SDL_BUTTON_LEFT);  // without Alt the left button paints again
+    pass();
+    release(300, 150, SDL_BUTTON_LEFT);
+    pass();
+    EXPECT_GT(particle_count(), 1);
+}
+
 void press_ctrl_z() {
     SDL_SetModState(KMOD_LCTRL);
     key_down(SDLK_z);
