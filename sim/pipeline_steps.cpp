@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "sim/elements.h"
+#include "sim/map_block.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
 
@@ -181,16 +181,8 @@ void mixed_and_open(StepContext& c) {
         // not t, or-ed with open for the (impossible) working type 0.
         const uint32_t* row = &particle_map[c.y - 1][c.x - 1];
         const auto t = static_cast<uint32_t>(c.t);
-        // Mostly all nine type bytes are t, and then no pixel is empty: the map is
-        // read two pixels at a time for that.
-        const uint64_t tt = uint64_t{t} * 0x100000001;
-        uint64_t same = 0;
-        for (int k = 0; k < 3; ++k) {
-            uint64_t two;
-            std::memcpy(&two, row + k * SIM_W, sizeof two);
-            same |= (two ^ tt) | (row[k * SIM_W + 2] ^ t);
-        }
-        if (t != 0 && ((same | same >> 32) & 0xFF) == 0) {
+        // Mostly all nine type bytes are t, and then no pixel is empty.
+        if (t != 0 && block_all_of_type<3>(c.x - 1, c.y - 1, t)) {
             c.open = false;
             c.mixed = false;
             return;

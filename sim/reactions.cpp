@@ -5,10 +5,9 @@
 // out into smoke.
 #include "sim/reactions.h"
 
-#include <cstring>
-
 #include "sim/electricity.h"
 #include "sim/elements.h"
+#include "sim/map_block.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
 
@@ -57,20 +56,8 @@ void for_each_neighbour_of(const StepContext& c, TypeMask wanted, Visit visit) {
     }
     // Most blocks find nobody. A block of nothing but its own unwanted type byte (water
     // in water) says so at once; else one branch-free pass along the rows tells.
-    // Map values are read two at a time; only their type bytes count.
     const auto t = static_cast<uint32_t>(c.t);
-    const uint64_t tt = uint64_t{t} * 0x100000001;
-    uint64_t other = 0;
-    for (int py = c.y - Radius; py <= c.y + Radius; ++py) {
-        const uint32_t* row = &particle_map[py][c.x - Radius];
-        for (int k = 0; k < 2 * Radius; k += 2) {
-            uint64_t two;
-            std::memcpy(&two, row + k, sizeof two);
-            other |= two ^ tt;
-        }
-        other |= row[2 * Radius] ^ t;
-    }
-    if (((other | other >> 32) & 0xFF) == 0 && !((wanted >> t) & 1)) return;
+    if (!((wanted >> t) & 1) && block_all_of_type<2 * Radius + 1>(c.x - Radius, c.y - Radius, t)) return;
     uint64_t any = 0;
     for (int py = c.y - Radius; py <= c.y + Radius; ++py) {
         const uint32_t* row = &particle_map[py][c.x - Radius];
@@ -237,19 +224,19 @@ void sltw_block(StepContext& c) {
 
 void wtrv_block(StepContext& c) {
     Particle& p = step_particle(c);
-    for_each_neighbour_of<2>(c, mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW}),
-                             [&](int j, int rt, int, int) {
-                                 Particle& n = particles[j];
-                                 if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
-                                     become(c, WATR);
-                                     n.type = WATR;
-                                 }
-                                 if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
-                                 if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
-                                     become(c, WATR);
-                                     if (R(1000) == 0) n.type = WATR;
-                                 }
-                             });
+    constexpr TypeMask wanted = mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW});
+    for_each_neighbour_of<2>(c, wanted, [&](int j, int rt, int, int) {
+        Particle& n = particles[j];
+        if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
+            become(c, WATR);
+            n.type = WATR;
+        }
+        if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
+        if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
+            become(c, WATR);
+            if (R(1000) == 0) n.type = WATR;
+        }
+    });
 }
 
 void acid_block(StepContext& c) {
