@@ -18,8 +18,9 @@ constexpr bool flame_proof(int rt) {
 }
 
 bool runs_pass(const StepContext& c) {
-    if (is_one_of(c.t, {FIRE, PLSM, LAVA, SPRK}) || c.fission) return true;
-    return c.t == PHOT && R(10) == 0;
+    if (!neighbour_pass_may_run(c)) return false;
+    if (c.t != PHOT || c.fission) return true;
+    return R(10) == 0;  // a photon, now and then
 }
 
 // Lava without life left turns back into what it melted from (STNE when unknown).

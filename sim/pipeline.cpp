@@ -23,7 +23,8 @@ namespace {
 
 // Steps 3 to 20 of one particle. Returns false when its step ended without drawing
 // (removed, or its type became 0). The steps that act on a few elements only are
-// called for those alone; each tests its elements again, so this spares just the calls.
+// called for those alone (the calls are what this spares; each step still tests its
+// own rules).
 bool update_particle(StepContext& c) {
     life_countdown(c);  // 3
     if (c.removed) return false;
@@ -31,12 +32,12 @@ bool update_particle(StepContext& c) {
     if (c.removed) return false;
     remove_in_forbidden_place(c);  // 5
     if (c.removed) return false;
-    air_coupling(c);                                                                  // 6
-    velocity_update(c);                                                               // 7
-    advance_position(c);                                                              // 8
-    mixed_and_open(c);                                                                // 9
-    if (compat_mode || is_one_of(c.t, {BMTL, GLAS, ICE, PLUT})) pressure_changes(c);  // 10
-    if (c.t == SPRK) electrode_arc(c);                                                // 11
+    air_coupling(c);                                       // 6
+    velocity_update(c);                                    // 7
+    advance_position(c);                                   // 8
+    mixed_and_open(c);                                     // 9
+    if (pressure_changes_apply(c.t)) pressure_changes(c);  // 10
+    if (c.t == SPRK) electrode_arc(c);                     // 11
     if (c.removed) return false;
     if (!compat_mode) heat_step(c);                            // 12
     if (c.t == NTCT || c.t == PTCT) semiconductor_cooling(c);  // 13
@@ -44,12 +45,12 @@ bool update_particle(StepContext& c) {
     if (c.removed) return false;
     element_behaviour(c);  // 15
     if (c.removed) return false;
-    if (c.fission || is_one_of(c.t, {FIRE, PLSM, LAVA, SPRK, PHOT})) neighbour_pass(c);  // 16
+    if (neighbour_pass_may_run(c)) neighbour_pass(c);  // 16
     if (c.removed) return false;
     if (step_particle(c).type == 0) return false;  // 17: consumed or vanished
     if (c.t == STKM) stickman_update(c);           // 18
     if (c.removed) return false;
-    if (is_one_of(c.t, {CLNE, PLSM, FIRE})) late_reactions(c);  // 19
+    if (late_reactions_apply(c.t)) late_reactions(c);  // 19
     if (c.removed) return false;
     pixel_move(c);  // 20
     return !c.removed && step_particle(c).type != 0;

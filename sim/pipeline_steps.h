@@ -4,6 +4,7 @@
 // step_particles; each may end the step by removing the particle (c.removed).
 #pragma once
 
+#include "sim/elements.h"
 #include "sim/step_context.h"
 
 // Counts life down (not for ACID, WOOD, NBLE, SWCH, STKM; an LCRY at 10 holds), removes
@@ -32,3 +33,7 @@ void mixed_and_open(StepContext& c);
 // The changes of element driven by the cell pressure: the compatibility-mode
 // conversions, BMTL, GLAS, ICE, and PLUT decaying into NEUT.
 void pressure_changes(StepContext& c);
+
+// The elements pressure_changes acts on (all in compatibility mode); the pass calls it
+// for these only.
+inline bool pressure_changes_apply(int t) { return compat_mode || is_one_of(t, {BMTL, GLAS, ICE, PLUT}); }

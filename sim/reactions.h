@@ -8,6 +8,7 @@
 // another element only its type changes; when this particle does, its type and c.t.
 #pragma once
 
+#include "sim/elements.h"
 #include "sim/step_context.h"
 
 // Step 15: runs at most one block, chosen by c.t in the order THDR, ICE/SNOW, NTCT/PTCT,
@@ -30,3 +31,6 @@ void phot_block(StepContext& c);  // PHOT: no effect
 // Step 19, after the stick figure: the cloner copies and emits, ionised neon with
 // life below 2 returns to NBLE (c.t unchanged), FIRE with life below 2 turns to SMKE.
 void late_reactions(StepContext& c);
+
+// The elements late_reactions acts on; the pass calls it for these only.
+inline bool late_reactions_apply(int t) { return is_one_of(t, {CLNE, PLSM, FIRE}); }
