@@ -20,8 +20,9 @@ int update_flag = 0;
 
 namespace {
 
-constexpr int USER_LIMIT = 63;
-constexpr int HASH_LIMIT = 63;
+// The longest texts read back: what the buffers hold besides their terminator (63).
+constexpr int USER_LIMIT = LOGIN_USER_SIZE - 1;
+constexpr int HASH_LIMIT = LOGIN_HASH_SIZE - 1;
 
 // Keeps the hash where it belongs: with the user in the protected storage.
 void keep_credentials() {
