@@ -38,7 +38,7 @@ build-asan: deps-test
 fuzz-build: deps-test
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTEVRIN_FUZZ=ON -DTEVRIN_TESTS=OFF -DTEVRIN_WERROR=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_save fuzz_thumb fuzz_seeds
+	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_all
 
 fuzz: fuzz-build
 	@tools/run-fuzz.sh $(FUZZ_DIR) $(strip $(FUZZ_SECONDS))

@@ -5,10 +5,10 @@
 
 constexpr int PROXY_SETTING_MAX = 255;  // longest proxy text kept
 
-// The program's own version, 41.3: shown in the HUD, compared with the version the
-// service offers.
-constexpr int VERSION_MAJOR = 41;
-constexpr int VERSION_MINOR = 3;
+// The program's own version (41.3 unless the build sets another): shown in the HUD,
+// compared with the version the service offers.
+constexpr int VERSION_MAJOR = TEVRIN_VERSION_MAJOR;
+constexpr int VERSION_MINOR = TEVRIN_VERSION_MINOR;
 
 // The host of the online service. A macro, so that texts naming it (the help text's
 // addresses) are joined into their literals at compile time; everything else uses

@@ -1,11 +1,14 @@
 #!/bin/sh
-# Installs the Debian 12 packages that are missing for building and running Tevrin
-# ("run") or also for its tests, benchmarks and fuzzing ("test"). Uses sudo when not
-# root. Installs nothing when everything is present.
+# Installs the Debian 12 packages that are missing for building and running Tevrin and
+# its save service ("run"), or also for their tests, benchmarks and fuzzing ("test":
+# the servers and the browser the tests start). Uses sudo when not root. Installs
+# nothing when everything is present.
 set -eu
 
-RUN_PACKAGES="g++ make cmake ninja-build pkg-config libsdl2-dev libbz2-dev nlohmann-json3-dev libsecret-1-dev"
-TEST_PACKAGES="$RUN_PACKAGES libgtest-dev googletest libbenchmark-dev bzip2 xvfb xdotool x11-apps libx11-dev netpbm clang libclang-rt-14-dev dbus libglib2.0-bin gnome-keyring"
+RUN_PACKAGES="g++ make cmake ninja-build pkg-config libsdl2-dev libbz2-dev nlohmann-json3-dev libsecret-1-dev
+  libsodium-dev libmicrohttpd-dev libsqlite3-dev libpq-dev libpqxx-dev"
+TEST_PACKAGES="$RUN_PACKAGES libgtest-dev googletest libbenchmark-dev bzip2 xvfb xdotool x11-apps libx11-dev netpbm clang libclang-rt-14-dev dbus libglib2.0-bin gnome-keyring
+  tinyproxy nginx wrk postgresql chromium chromium-driver python3-selenium"
 
 case "${1:-run}" in
   run) wanted=$RUN_PACKAGES ;;
