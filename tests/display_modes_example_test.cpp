@@ -2,7 +2,6 @@
 // runner in each of the seven modes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "cli_support.h"
@@ -23,9 +22,8 @@ Colour ppm_colour(const std::string& ppm, int x, int y) {
 }
 
 TEST(DisplayModesExample, EveryModeDrawsTheSceneItsOwnWay) {
-    const std::string scene =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "display_modes.json")
-            .string();
+    // The source folder as the build gives it: __FILE__ is relative under a compiler cache.
+    const std::string scene = TEVRIN_SOURCE_DIR "/examples/display_modes.json";
     TempFolder dir;
     std::string pictures[7];
     for (int mode = 0; mode < 7; ++mode) {
