@@ -96,7 +96,8 @@ void write_prefs(int flag) {
         static_cast<unsigned char>(is_admin), static_cast<unsigned char>(is_moderator)};
     std::fwrite(settings, 1, 4, f);
     write_pstring(f, proxy_setting);
-    const unsigned char version[3] = {VERSION_MAJOR, VERSION_MINOR, static_cast<unsigned char>(flag)};
+    const unsigned char version[3] = {static_cast<unsigned char>(VERSION_MAJOR),
+                                      static_cast<unsigned char>(VERSION_MINOR), static_cast<unsigned char>(flag)};
     std::fwrite(version, 1, 3, f);
     std::fclose(f);
 }

@@ -3,12 +3,9 @@
 // the online service's host.
 #pragma once
 
-constexpr int PROXY_SETTING_MAX = 255;  // longest proxy text kept
+#include "version/version.h"  // the program's own version, VERSION_MAJOR and VERSION_MINOR
 
-// The program's own version (41.3 unless the build sets another): shown in the HUD,
-// compared with the version the service offers.
-constexpr int VERSION_MAJOR = TEVRIN_VERSION_MAJOR;
-constexpr int VERSION_MINOR = TEVRIN_VERSION_MINOR;
+constexpr int PROXY_SETTING_MAX = 255;  // longest proxy text kept
 
 // The host of the online service. A macro, so that texts naming it (the help text's
 // addresses) are joined into their literals at compile time; everything else uses

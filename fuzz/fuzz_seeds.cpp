@@ -1,5 +1,6 @@
-// Writes the seed inputs of the fuzz targets into DIR/save and DIR/thumb: real saves
-// and thumbnails of small built worlds, each behind the targets' prefix bytes.
+// Writes the seed inputs of the fuzz targets into DIR/save, DIR/thumb and DIR/update:
+// real saves and thumbnails of small built worlds and update payloads of them, each
+// behind the targets' prefix bytes.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "online/update_payload.h"
 #include "sim/elements.h"
 #include "sim/world.h"
 #include "store/save.h"
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     mkdir(dir.c_str(), 0755);
     mkdir((dir + "/save").c_str(), 0755);
     mkdir((dir + "/thumb").c_str(), 0755);
+    mkdir((dir + "/update").c_str(), 0755);
     bool ok = true;
 
     small_world();
@@ -84,6 +87,11 @@ int main(int argc, char** argv) {
     ok &= write(dir + "/save/corner_plain.bin", {3, 127, 127}, plain(corner, 41));
     ok &= write(dir + "/thumb/small_packed.bin", {0, 6, 0, 0}, thumb_encode(true));
     ok &= write(dir + "/thumb/pattern.bin", {1, 4, 10, 10}, {0, 1, 2, 255, 255, 9, 0, 0, 57});
+    std::vector<uint8_t> payload;
+    ok &= update_pack(small.data(), small.size(), payload);
+    ok &= write(dir + "/update/payload.bin", {0}, payload);
+    ok &= write(dir + "/update/program.bin", {1}, small);
+    ok &= write(dir + "/update/version.bin", {0}, {'4', '1', '.', '4', '\n'});
 
     world_reset();
     for (int i = 0; i < 3000; ++i) put(i, 1 + i % 57, (i * 37) % SIM_W, (i * 11) % SIM_H);
