@@ -53,6 +53,30 @@ TEST(CliBench, OneSceneFileWithItsFingerprint) {
     EXPECT_NE(row_of(c.out, "drop").back(), row.back());
 }
 
+TEST(CliBench, ScrambledSlotsAndTheFloor) {
+    TempFolder dir;
+    write_text(dir / "drop.json",
+               R"({"paint": [{"op": "brush", "x": 300, "y": 100, "r": 5, "tool": "WATR"}]})");
+    const std::string run = "bench --scene drop.json --frames 3 --warmup 2 --hash --mode 0";
+    CliResult plain = run_cli(dir, run);
+    CliResult a = run_cli(dir, run + " --scramble");
+    CliResult b = run_cli(dir, run + " --scramble");
+    CliResult other_seed = run_cli(dir, run + " --scramble --seed 7");
+    ASSERT_EQ(a.status, 0) << a.err;
+    std::vector<std::string> row = row_of(a.out, "drop");
+    ASSERT_EQ(row.size(), 8u) << a.out;
+    // The same particles in other slots: the count stays, the state (slot order) not.
+    EXPECT_EQ(row[1], "81");
+    EXPECT_NE(row.back(), row_of(plain.out, "drop").back());
+    EXPECT_EQ(row_of(b.out, "drop").back(), row.back());
+    EXPECT_NE(row_of(other_seed.out, "drop").back(), row.back());
+    // The floor row: a rate, no particle count and no hash.
+    std::vector<std::string> floor = row_of(a.out, "floor");
+    ASSERT_EQ(floor.size(), 7u) << a.out;
+    EXPECT_EQ(floor[1], "-");
+    EXPECT_GT(std::stod(floor[2]), 0.0);
+}
+
 TEST(CliBench, RefusesBadInput) {
     TempFolder dir;
     write_text(dir / "bad.json", R"({"paint": [{"op": "brush", "x": 1, "y": 1, "tool": "WATER"}]})");

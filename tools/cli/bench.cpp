@@ -6,6 +6,12 @@
 // core, whatever else the machine runs), the frames per second of elapsed time, and the
 // process's peak resident memory.
 //
+// --scramble permutes the slots of each scene before the warm-up, as a long session of
+// painting and erasing leaves them. After the scenes a last row, "floor", times one
+// streaming pass over the particle array and the map (bench_world.h) as often as the
+// measured frames: the least any frame must do, so that the ratio of a scene to it can
+// be compared across machines.
+//
 // The built-in scenes are the files under bench/scenes/, compiled in (see CMakeLists.txt)
 // so that the command runs from any folder. The live particles are counted before the
 // first and after the last measured frame, outside the timed part (a count scans every
@@ -22,6 +28,7 @@
 #include "sim/rng.h"
 #include "sim/world.h"
 #include "sim/world_pass.h"
+#include "tools/cli/bench_world.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/json_in.h"
 #include "tools/cli/options.h"
@@ -49,7 +56,8 @@ struct BenchSettings {
     int warmup = 100;        // frames run before measuring (lets a scene settle)
     int mode = -1;           // display mode; -1: the scene's, else the default
     uint64_t seed = RNG_DEFAULT_SEED;
-    bool hash = false;  // also print the state fingerprint after the last frame
+    bool hash = false;      // also print the state fingerprint after the last frame
+    bool scramble = false;  // permute the slots before the warm-up
 };
 
 bool set_count(int& out, const char* v, int64_t lo, std::string& e) {
@@ -83,6 +91,11 @@ const Option<BenchSettings> BENCH_OPTIONS[] = {
     {"--hash", nullptr, "also print a fingerprint of the final world state and picture",
      [](BenchSettings& s, const char*, std::string&) {
          s.hash = true;
+         return true;
+     }},
+    {"--scramble", nullptr, "permute each scene's slots with the seed before the warm-up",
+     [](BenchSettings& s, const char*, std::string&) {
+         s.scramble = true;
          return true;
      }},
 };
@@ -125,15 +138,18 @@ void print_header(const BenchSettings& s) {
                 "peak RSS", s.hash ? "  state hash" : "");
 }
 
-void print_result(const std::string& name, const BenchResult& r, bool hash) {
+// A scene's row; the floor's (is_floor) has no particle count and no state hash.
+void print_result(const std::string& name, const BenchResult& r, bool hash, bool is_floor = false) {
     const double fps = r.seconds > 0.0 ? r.frames / r.seconds : 0.0;
     const double wall_fps = r.wall_seconds > 0.0 ? r.frames / r.wall_seconds : 0.0;
+    char count[32] = "-";
+    if (!is_floor) std::snprintf(count, sizeof count, "%.0f", r.particles);
     char per_particle[32] = "-";
     if (r.particles > 0.0)
         std::snprintf(per_particle, sizeof per_particle, "%.1f", r.seconds * 1e9 / r.frames / r.particles);
-    std::printf("%-16s %10.0f %10.1f %12s %10.1f %8.1f MiB", name.c_str(), r.particles, fps, per_particle,
-                wall_fps, r.peak_rss_mib);
-    if (hash) std::printf("  0x%016llx", static_cast<unsigned long long>(r.hash));
+    std::printf("%-16s %10s %10.1f %12s %10.1f %8.1f MiB", name.c_str(), count, fps, per_particle, wall_fps,
+                r.peak_rss_mib);
+    if (hash && !is_floor) std::printf("  0x%016llx", static_cast<unsigned long long>(r.hash));
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -149,6 +165,7 @@ int bench_scene(const std::string& name, const std::string& label, const std::st
     runner_start(s.seed);
     if (!scene_apply(scene, error)) return usage_error(label + ": " + error);
     scene = Json();
+    if (s.scramble) scramble_slots(s.seed);
     if (s.mode >= 0) display_mode = s.mode;
     if (!header_printed) print_header(s);
     header_printed = true;
@@ -177,6 +194,24 @@ int bench_scene(const std::string& name, const std::string& label, const std::st
     return 0;
 }
 
+// Times the floor pass on the world the last scene left, as many times as the measured
+// frames, and prints its row.
+void bench_floor(const BenchSettings& s) {
+    using Clock = std::chrono::steady_clock;
+    BenchResult r;
+    uint64_t sink = 0;
+    const double cpu_start = thread_cpu_seconds();
+    const Clock::time_point start = Clock::now();
+    for (int f = 0; f < s.frames; ++f) sink += floor_pass();
+    r.wall_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.seconds = thread_cpu_seconds() - cpu_start;
+    r.frames = s.frames;
+    r.peak_rss_mib = peak_rss_mib();
+    // A value the compiler cannot know keeps the passes from being left out.
+    if (sink == 1) std::fputc(' ', stdout);
+    print_result("floor", r, s.hash, true);
+}
+
 // The name a scene file is listed under: its file name without folder and ".json".
 std::string scene_label(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
@@ -203,9 +238,13 @@ int cmd_bench(const Args& args) {
     if (!s.scene_path.empty()) {
         std::string text;
         if (!read_file(s.scene_path, text, error)) return usage_error(error);
-        return bench_scene(scene_label(s.scene_path), s.scene_path, text, s, header_printed);
+        if (int status = bench_scene(scene_label(s.scene_path), s.scene_path, text, s, header_printed))
+            return status;
+        bench_floor(s);
+        return 0;
     }
     for (const BuiltInScene& scene : BUILT_IN_SCENES)
         if (int status = bench_scene(scene.name, scene.name, scene.text, s, header_printed)) return status;
+    bench_floor(s);
     return 0;
 }
