@@ -68,6 +68,9 @@ struct HttpRequest {
     std::string connected_host; // host the open socket is connected to
     int64_t head_bytes = 0;     // bytes of the current answer's head so far
     int last_chunk = 0;         // the zero-size chunk was read; trailer lines follow
+    int busy = 0;               // started and not yet finished
+    int reused = 0;             // the socket already carried an answer (kept connection)
+    int64_t answer_bytes = 0;   // bytes of this answer received so far
 };
 // The name the online code knows the record by.
 using http_request = HttpRequest;
