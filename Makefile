@@ -2,17 +2,19 @@
 #   make run    install what is missing, build in release mode, start Tevrin
 #   make test   install what is missing, build, run every test (normal and sanitizer builds)
 #   make bench  build in release mode and time the whole frame on the benchmark scenes
+#   make serve  build and run the online save service on 127.0.0.1:8080
 
 RELEASE_DIR := build/release
 ASAN_DIR    := build/asan
 FUZZ_DIR    := build/fuzz
 DATA_DIR    := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/tevrin
+SERVER_DATA := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/tevrin-server
 CMAKE_GEN   := -G Ninja
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS      ?= 600   # make fuzz: seconds per fuzz target
 FUZZ_TEST_SECONDS ?= 12    # make test: seconds per fuzz target
 
-.PHONY: run test build build-asan fuzz-build deps-run deps-test bench fuzz clean
+.PHONY: run serve test build build-asan fuzz-build deps-run deps-test bench fuzz clean
 
 deps-run:
 	@tools/install-deps.sh run
@@ -29,6 +31,11 @@ build: deps-run
 run: build
 	@mkdir -p "$(DATA_DIR)"
 	cd "$(DATA_DIR)" && exec "$(CURDIR)/$(RELEASE_DIR)/tevrin" $(ARGS)
+
+# The online save service with its database in the per-user data folder; the program's
+# default service host is this address. Stop it with Ctrl+C.
+serve: build
+	exec "$(CURDIR)/$(RELEASE_DIR)/server/tevrin-server" serve --listen 127.0.0.1:8080 --data "$(SERVER_DATA)" $(ARGS)
 
 build-asan: deps-test
 	@cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVRIN_SANITIZE=ON >/dev/null

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Runs every fuzz target of the fuzz build (each program fuzz/fuzz_NAME but fuzz_seeds)
-# for SECONDS seconds on its corpus, seeded by fuzz_seeds (seeds/NAME), the targets side
-# by side. Prints one line per target; on a crash, the end of its log and the input that
-# crashed (kept under DIR/artifacts/). Usage: run-fuzz.sh DIR SECONDS
+# for SECONDS seconds on its corpus, seeded by fuzz_seeds (seeds/NAME) and by the seed
+# files kept in the source tree (fuzz/seeds/NAME), the targets side by side. Prints one
+# line per target; on a crash, the end of its log and the input that crashed (kept
+# under DIR/artifacts/). Usage: run-fuzz.sh DIR SECONDS
 set -eu
 dir=$1
 seconds=$2
+kept_seeds=$(cd "$(dirname "$0")/.." && pwd)/fuzz/seeds
 mkdir -p "$dir/artifacts" "$dir/logs" "$dir/seeds"
 "$dir/fuzz/fuzz_seeds" "$dir/seeds"
 
@@ -20,6 +22,7 @@ done
 # Each target in the background; the results are collected in the order started.
 for name in $targets; do
   mkdir -p "$dir/corpus/$name" "$dir/seeds/$name"
+  if [ -d "$kept_seeds/$name" ]; then cp "$kept_seeds/$name"/* "$dir/seeds/$name"/; fi
   (
     if "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=8192 \
          -print_final_stats=1 -artifact_prefix="$dir/artifacts/$name-" \

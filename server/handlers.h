@@ -1,0 +1,32 @@
+// The request handlers (one row each in ROUTES, routes.cpp) and what they share:
+// finding the save a request names and deciding who may see or change it.
+#pragma once
+
+#include <string_view>
+
+#include "server/service.h"
+
+void handle_login(Service&, const Request&, Response&);
+void handle_register(Service&, const Request&, Response&);
+void handle_search(Service&, const Request&, Response&);
+void handle_get(Service&, const Request&, Response&);
+void handle_save(Service&, const Request&, Response&);
+void handle_delete(Service&, const Request&, Response&);
+void handle_vote(Service&, const Request&, Response&);
+void handle_tags(Service&, const Request&, Response&);
+void handle_tag(Service&, const Request&, Response&);
+
+// An administrator or moderator signed the request.
+bool signed_by_staff(const Request& request);
+
+// The save is published, or the signer owns it or is staff.
+bool may_see(const Request& request, const SaveRecord& save);
+
+// The signer owns the save or is staff.
+bool may_change(const Request& request, const SaveRecord& save);
+
+// Finds the save whose ID is `id_text` and that the request may see. On failure the
+// answer is set (an unknown, invisible or malformed ID: "no such save"; storage
+// failure: 500) and false is returned.
+bool find_visible_save(Service& service, const Request& request, std::string_view id_text, SaveRecord& save,
+                       Response& response);

@@ -1,0 +1,49 @@
+// Signing in and the registration page.
+#include <ctime>
+#include <string>
+
+#include "server/handlers.h"
+#include "server/messages.h"
+#include "server/register_page.h"
+#include "server/text_rules.h"
+
+void handle_login(Service&, const Request& request, Response& response) {
+    switch (request.auth) {
+        case AUTH_OK:
+            response.text(request.user.role == ROLE_ADMIN       ? "OK ADMIN"
+                          : request.user.role == ROLE_MODERATOR ? "OK MOD"
+                                                                : "OK");
+            return;
+        case AUTH_THROTTLED:
+            response.text(msg::LOGIN_THROTTLED);
+            return;
+        case AUTH_FAILED:
+            response.text(msg::SERVER_ERROR);
+            return;
+        default:
+            response.text(msg::LOGIN_WRONG);
+            return;
+    }
+}
+
+void handle_register(Service& service, const Request& request, Response& response) {
+    response.content_type = "text/html; charset=windows-1251";
+    if (request.method != "POST") {
+        response.body = register_page(REGISTER_FORM, "");
+        return;
+    }
+    const std::string name(request.form.value("user"));
+    const std::string password(request.form.value("password"));
+    int problem = register_problem(name, password, request.form.value("password2"));
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    if (problem == REGISTER_OK && service.registrations.blocked(request.address, now)) problem = REGISTER_THROTTLED;
+    std::string hash;
+    if (problem == REGISTER_OK && !hash_signature(request_signature(name, password), hash)) problem = REGISTER_FAILED;
+    if (problem == REGISTER_OK) {
+        int added = service.storage.user_add(name, hash, ROLE_USER);
+        problem = added == STORE_OK ? REGISTER_OK : added == STORE_EXISTS ? REGISTER_NAME_TAKEN : REGISTER_FAILED;
+    }
+    if (problem == REGISTER_OK) service.registrations.failed(request.address, now);
+    if (problem == REGISTER_FAILED) response.status = 500;
+    response.body = register_page(problem, name);
+}

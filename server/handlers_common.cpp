@@ -1,0 +1,37 @@
+#include "server/handlers.h"
+#include "server/messages.h"
+#include "server/text_rules.h"
+
+void Response::text(const char* t) { body.assign(t); }
+
+void Response::fail(int code, const char* t) {
+    status = code;
+    body.assign(t);
+}
+
+bool signed_by_staff(const Request& r) { return r.auth == AUTH_OK && r.user.role >= ROLE_MODERATOR; }
+
+bool may_change(const Request& r, const SaveRecord& save) {
+    return r.auth == AUTH_OK && (save.owner == r.user.id || r.user.role >= ROLE_MODERATOR);
+}
+
+bool may_see(const Request& r, const SaveRecord& save) { return save.published || may_change(r, save); }
+
+bool find_visible_save(Service& service, const Request& request, std::string_view id_text, SaveRecord& save,
+                       Response& response) {
+    int64_t id;
+    if (!parse_save_id(id_text, id)) {
+        response.text(msg::NO_SUCH_SAVE);
+        return false;
+    }
+    int found = service.storage.save_find(id, save);
+    if (found == STORE_FAILED) {
+        response.fail(500, msg::SERVER_ERROR);
+        return false;
+    }
+    if (found != STORE_OK || !may_see(request, save)) {
+        response.text(msg::NO_SUCH_SAVE);
+        return false;
+    }
+    return true;
+}

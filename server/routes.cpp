@@ -1,0 +1,48 @@
+// The table of requests the service answers and the one place that checks signatures.
+#include "server/handlers.h"
+#include "server/messages.h"
+
+const Route ROUTES[] = {
+    // path            POST only  access          handler
+    {"/Login.api", false, ACCESS_LOGIN, handle_login},
+    {"/Search.api", false, ACCESS_ANYONE, handle_search},
+    {"/Get.api", false, ACCESS_ANYONE, handle_get},
+    {"/Tags.api", true, ACCESS_ANYONE, handle_tags},
+    {"/Save.api", true, ACCESS_SIGNED, handle_save},
+    {"/Vote.api", true, ACCESS_SIGNED, handle_vote},
+    {"/Tag.api", true, ACCESS_SIGNED, handle_tag},
+    {"/Delete.api", true, ACCESS_SIGNED, handle_delete},
+    {"/register", false, ACCESS_ANYONE, handle_register},
+    {nullptr, false, 0, nullptr},
+};
+
+void dispatch(Service& service, Request& request, Response& response) {
+    const Route* route = ROUTES;
+    while (route->path && request.target.path != route->path) ++route;
+    if (!route->path) {
+        response.fail(404, msg::NOT_FOUND);
+        return;
+    }
+    if (route->post_only && request.method != "POST") {
+        response.fail(405, msg::BAD_REQUEST);
+        return;
+    }
+    request.auth = service.accounts.authenticate(request.auth_user, request.auth_hash, request.address, request.user);
+    if (route->access == ACCESS_SIGNED && request.auth != AUTH_OK) {
+        switch (request.auth) {
+            case AUTH_NONE:
+                response.text(msg::SIGN_IN_FIRST);
+                return;
+            case AUTH_THROTTLED:
+                response.text(msg::LOGIN_THROTTLED);
+                return;
+            case AUTH_FAILED:
+                response.fail(500, msg::SERVER_ERROR);
+                return;
+            default:
+                response.text(msg::LOGIN_WRONG);
+                return;
+        }
+    }
+    route->handler(service, request, response);
+}

@@ -1,0 +1,310 @@
+// The embedded storage: one SQLite database file in write-ahead-log mode with full
+// synchronous commits and foreign keys on. One connection serves every thread, one
+// operation at a time; other programs (the account commands) may use the file at the
+// same time and wait for each other up to a few seconds.
+#include <ctime>
+#include <cstdio>
+#include <mutex>
+
+#include "server/sqlite_statement.h"
+#include "server/storage.h"
+#include "server/storage_sqlite_schema.h"
+
+namespace {
+
+constexpr int BUSY_TIMEOUT_MS = 5000;
+
+class SqliteStorage final : public Storage {
+public:
+    explicit SqliteStorage(sqlite3* db) : db_(db) {}
+    ~SqliteStorage() override { sqlite3_close(db_); }
+
+    int user_add(const std::string& name, const std::string& password_hash, int role) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "INSERT INTO users (name, password_hash, role, created) VALUES (?, ?, ?, ?)");
+        s.bind_text(name).bind_text(password_hash).bind(role).bind(now());
+        int rc = s.step();
+        if (rc == SQLITE_DONE) return STORE_OK;
+        return sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE ? STORE_EXISTS : failed();
+    }
+
+    int user_find(const std::string& name, UserRecord& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The first comparison uses the name's index (any letter case), the second
+        // keeps only the exact name.
+        SqliteStatement s(db_,
+                          "SELECT id, name, password_hash, role FROM users WHERE name = ?1 AND name = ?1 COLLATE BINARY");
+        s.bind_text(name);
+        int rc = s.step();
+        if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
+        if (rc != SQLITE_ROW) return failed();
+        out.id = s.column_int(0);
+        out.name = s.column_bytes(1);
+        out.password_hash = s.column_bytes(2);
+        out.role = static_cast<int>(s.column_int(3));
+        return STORE_OK;
+    }
+
+    int user_set_role(const std::string& name, int role) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "UPDATE users SET role = ?2 WHERE name = ?1 AND name = ?1 COLLATE BINARY");
+        s.bind_text(name).bind(role);
+        if (!s.run()) return failed();
+        return sqlite3_changes(db_) ? STORE_OK : STORE_NOT_FOUND;
+    }
+
+    int user_remove(const std::string& name) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "DELETE FROM users WHERE name = ?1 AND name = ?1 COLLATE BINARY");
+        s.bind_text(name);
+        if (!s.run()) return failed();
+        return sqlite3_changes(db_) ? STORE_OK : STORE_NOT_FOUND;
+    }
+
+    int save_create(int64_t owner, const SaveContent& c, int64_t& id) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_,
+                          "INSERT INTO saves (owner, name, name_folded, published, data, thumb, created, updated) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)");
+        s.bind(owner).bind_blob(c.name).bind_blob(c.name_folded).bind(c.published ? 1 : 0);
+        s.bind_blob(c.data).bind_blob(c.thumb).bind(now());
+        int rc = s.step();
+        if (rc != SQLITE_DONE)
+            return sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY ? STORE_NOT_FOUND : failed();
+        id = sqlite3_last_insert_rowid(db_);
+        return STORE_OK;
+    }
+
+    int save_replace(int64_t id, const SaveContent& c) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_,
+                          "UPDATE saves SET name = ?2, name_folded = ?3, published = ?4, data = ?5, thumb = ?6, "
+                          "updated = ?7 WHERE id = ?1");
+        s.bind(id).bind_blob(c.name).bind_blob(c.name_folded).bind(c.published ? 1 : 0);
+        s.bind_blob(c.data).bind_blob(c.thumb).bind(now());
+        if (!s.run()) return failed();
+        return sqlite3_changes(db_) ? STORE_OK : STORE_NOT_FOUND;
+    }
+
+    int save_find(int64_t id, SaveRecord& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, std::string(SELECT_SAVE) + " WHERE s.id = ?");
+        s.bind(id);
+        int rc = s.step();
+        if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
+        if (rc != SQLITE_ROW) return failed();
+        out = read_save(s);
+        return STORE_OK;
+    }
+
+    int save_bytes(int64_t id, int which, std::vector<uint8_t>& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, which == SAVE_BYTES_THUMB ? "SELECT thumb FROM saves WHERE id = ?"
+                                                         : "SELECT data FROM saves WHERE id = ?");
+        s.bind(id);
+        int rc = s.step();
+        if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
+        if (rc != SQLITE_ROW) return failed();
+        out = s.column_vector(0);
+        return STORE_OK;
+    }
+
+    int save_delete(int64_t id) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "DELETE FROM saves WHERE id = ?");
+        s.bind(id);
+        if (!s.run()) return failed();
+        return sqlite3_changes(db_) ? STORE_OK : STORE_NOT_FOUND;
+    }
+
+    int search(const SearchFilter& f, std::vector<SaveRecord>& out) override {
+        // The SQL text is put together from constant pieces only: one condition per
+        // word, each with its own bound parameter.
+        std::string sql = std::string(SELECT_SAVE) +
+                          " WHERE (s.published = 1 OR ?1) AND (?2 = 0 OR s.id = ?2) AND (?3 = '' OR u.name = ?3)";
+        for (std::size_t w = 0; w < f.words.size(); ++w)
+            sql += " AND (instr(s.name_folded, ?" + std::to_string(w + 6) +
+                   ") > 0 OR EXISTS (SELECT 1 FROM tags t WHERE t.save = s.id AND t.tag_folded = ?" +
+                   std::to_string(w + 6) + "))";
+        sql += f.by_date ? " ORDER BY s.updated DESC, s.id DESC" : " ORDER BY up - down DESC, s.updated DESC, s.id DESC";
+        sql += " LIMIT ?4 OFFSET ?5";
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, sql);
+        s.bind(f.with_private && !f.owner.empty() ? 1 : 0).bind(f.id).bind_text(f.owner).bind(f.count).bind(f.start);
+        for (const std::string& word : f.words) s.bind_blob(word);
+        out.clear();
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) out.push_back(read_save(s));
+        return rc == SQLITE_DONE ? STORE_OK : failed();
+    }
+
+    int top_tags(int64_t limit, std::vector<TagCount>& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_,
+                          "SELECT MIN(t.tag), COUNT(*) AS uses FROM tags t JOIN saves s ON s.id = t.save "
+                          "WHERE s.published = 1 GROUP BY t.tag_folded ORDER BY uses DESC, MIN(t.tag) LIMIT ?");
+        s.bind(limit);
+        out.clear();
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) out.push_back({s.column_bytes(0), s.column_int(1)});
+        return rc == SQLITE_DONE ? STORE_OK : failed();
+    }
+
+    int vote_get(int64_t save, int64_t user, int& direction) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "SELECT direction FROM votes WHERE save = ? AND user = ?");
+        s.bind(save).bind(user);
+        int rc = s.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed();
+        direction = rc == SQLITE_ROW ? static_cast<int>(s.column_int(0)) : 0;
+        return STORE_OK;
+    }
+
+    int vote_add(int64_t save, int64_t user, int direction) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "INSERT INTO votes (save, user, direction) VALUES (?, ?, ?)");
+        s.bind(save).bind(user).bind(direction);
+        if (s.step() == SQLITE_DONE) return STORE_OK;
+        return constraint_result();
+    }
+
+    int tags_list(int64_t save, std::vector<std::string>& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "SELECT tag FROM tags WHERE save = ? ORDER BY id");
+        s.bind(save);
+        out.clear();
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) out.push_back(s.column_bytes(0));
+        return rc == SQLITE_DONE ? STORE_OK : failed();
+    }
+
+    int tag_add(int64_t save, const std::string& tag, const std::string& tag_folded) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "INSERT INTO tags (save, tag, tag_folded) VALUES (?, ?, ?)");
+        s.bind(save).bind_blob(tag).bind_blob(tag_folded);
+        if (s.step() == SQLITE_DONE) return STORE_OK;
+        return constraint_result();
+    }
+
+    int tag_remove(int64_t save, const std::string& tag_folded) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "DELETE FROM tags WHERE save = ? AND tag_folded = ?");
+        s.bind(save).bind_blob(tag_folded);
+        if (!s.run()) return failed();
+        return sqlite3_changes(db_) ? STORE_OK : STORE_NOT_FOUND;
+    }
+
+    int tag_vote(int64_t save, const std::string& tag_folded, int64_t user, int direction,
+                 int remove_below) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!exec("BEGIN IMMEDIATE")) return failed();
+        int result = tag_vote_locked(save, tag_folded, user, direction, remove_below);
+        if (result == STORE_OK ? !exec("COMMIT") : !exec("ROLLBACK")) {
+            exec("ROLLBACK");
+            return failed();
+        }
+        return result;
+    }
+
+private:
+    static constexpr const char* SELECT_SAVE =
+        "SELECT s.id, s.owner, u.name, s.name, s.published, "
+        "(SELECT COUNT(*) FROM votes v WHERE v.save = s.id AND v.direction = 1) AS up, "
+        "(SELECT COUNT(*) FROM votes v WHERE v.save = s.id AND v.direction = -1) AS down, "
+        "s.updated FROM saves s JOIN users u ON u.id = s.owner";
+
+    static SaveRecord read_save(const SqliteStatement& s) {
+        SaveRecord r;
+        r.id = s.column_int(0);
+        r.owner = s.column_int(1);
+        r.owner_name = s.column_bytes(2);
+        r.name = s.column_bytes(3);
+        r.published = s.column_int(4) != 0;
+        r.votes_up = s.column_int(5);
+        r.votes_down = s.column_int(6);
+        r.updated = s.column_int(7);
+        return r;
+    }
+
+    int tag_vote_locked(int64_t save, const std::string& tag_folded, int64_t user, int direction,
+                        int remove_below) {
+        SqliteStatement find(db_, "SELECT id FROM tags WHERE save = ? AND tag_folded = ?");
+        find.bind(save).bind_blob(tag_folded);
+        int rc = find.step();
+        if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
+        if (rc != SQLITE_ROW) return failed();
+        int64_t tag = find.column_int(0);
+        SqliteStatement vote(db_, "INSERT INTO tag_votes (tag, user, direction) VALUES (?, ?, ?)");
+        vote.bind(tag).bind(user).bind(direction);
+        if (vote.step() != SQLITE_DONE) return constraint_result();
+        SqliteStatement score(db_, "SELECT COALESCE(SUM(direction), 0) FROM tag_votes WHERE tag = ?");
+        score.bind(tag);
+        if (score.step() != SQLITE_ROW) return failed();
+        if (score.column_int(0) < remove_below) {
+            SqliteStatement drop(db_, "DELETE FROM tags WHERE id = ?");
+            drop.bind(tag);
+            if (!drop.run()) return failed();
+        }
+        return STORE_OK;
+    }
+
+    // A refused insert: the row was there already, or what it points at is gone.
+    int constraint_result() {
+        int code = sqlite3_extended_errcode(db_);
+        if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) return STORE_EXISTS;
+        if (code == SQLITE_CONSTRAINT_FOREIGNKEY) return STORE_NOT_FOUND;
+        return failed();
+    }
+
+    int failed() {
+        std::fprintf(stderr, "tevrin-server: database error: %s\n", sqlite3_errmsg(db_));
+        return STORE_FAILED;
+    }
+
+    bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    static int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> storage_open_sqlite(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = "cannot open the database '" + path + "': " + (db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    sqlite3_extended_result_codes(db, 1);
+    // Settings of the connection, then the schema; each checked by reading it back.
+    const char* const SETTINGS[] = {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
+                                    "PRAGMA foreign_keys = ON"};
+    for (const char* setting : SETTINGS)
+        if (sqlite3_exec(db, setting, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            error = std::string("cannot set up the database: ") + sqlite3_errmsg(db);
+            sqlite3_close(db);
+            return nullptr;
+        }
+    bool settled;
+    {
+        SqliteStatement mode(db, "PRAGMA journal_mode");
+        SqliteStatement keys(db, "PRAGMA foreign_keys");
+        settled = mode.step() == SQLITE_ROW && mode.column_bytes(0) == "wal" && keys.step() == SQLITE_ROW &&
+                  keys.column_int(0) == 1;
+    }
+    if (!settled) {
+        error = "the database '" + path + "' cannot use write-ahead logging and foreign keys";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    if (!sqlite_migrate(db, error)) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return std::make_unique<SqliteStorage>(db);
+}

@@ -1,0 +1,98 @@
+#include "server/storage_sqlite_schema.h"
+
+#include <string>
+
+namespace {
+
+// MIGRATIONS[k] brings version k to k + 1. Names and tags are blobs: they are code page
+// 1251 bytes, not UTF-8. Deleting a user or a save takes everything hanging on it.
+constexpr const char* MIGRATIONS[] = {
+    R"sql(
+CREATE TABLE users (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    password_hash TEXT NOT NULL,
+    role INTEGER NOT NULL DEFAULT 0,
+    created INTEGER NOT NULL
+);
+CREATE TABLE saves (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    owner INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    name BLOB NOT NULL,
+    name_folded BLOB NOT NULL,
+    published INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    thumb BLOB NOT NULL,
+    created INTEGER NOT NULL,
+    updated INTEGER NOT NULL
+);
+CREATE INDEX saves_by_owner ON saves(owner);
+CREATE INDEX saves_by_date ON saves(published, updated);
+CREATE TABLE votes (
+    save INTEGER NOT NULL REFERENCES saves(id) ON DELETE CASCADE,
+    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    direction INTEGER NOT NULL CHECK (direction IN (-1, 1)),
+    PRIMARY KEY (save, user)
+) WITHOUT ROWID;
+CREATE INDEX votes_by_user ON votes(user);
+CREATE TABLE tags (
+    id INTEGER PRIMARY KEY,
+    save INTEGER NOT NULL REFERENCES saves(id) ON DELETE CASCADE,
+    tag BLOB NOT NULL,
+    tag_folded BLOB NOT NULL,
+    UNIQUE (save, tag_folded)
+);
+CREATE INDEX tags_by_text ON tags(tag_folded);
+CREATE TABLE tag_votes (
+    tag INTEGER NOT NULL REFERENCES tags(id) ON DELETE CASCADE,
+    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    direction INTEGER NOT NULL CHECK (direction IN (-1, 1)),
+    PRIMARY KEY (tag, user)
+) WITHOUT ROWID;
+CREATE INDEX tag_votes_by_user ON tag_votes(user);
+)sql",
+};
+static_assert(sizeof MIGRATIONS / sizeof MIGRATIONS[0] == SQLITE_SCHEMA_VERSION);
+
+int user_version(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+}  // namespace
+
+bool sqlite_migrate(sqlite3* db, std::string& error) {
+    for (;;) {
+        // The version is read inside the write transaction, so that two programs opening
+        // a new database at once (the service and an account command) migrate it once.
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            error = std::string("cannot open the database for writing: ") + sqlite3_errmsg(db);
+            return false;
+        }
+        int version = user_version(db);
+        if (version < 0 || version > SQLITE_SCHEMA_VERSION) {
+            error = version < 0 ? std::string("cannot read the schema version: ") + sqlite3_errmsg(db)
+                                : "the database has schema version " + std::to_string(version) +
+                                      ", newer than this program's " + std::to_string(SQLITE_SCHEMA_VERSION);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        if (version == SQLITE_SCHEMA_VERSION) return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        // The migrations are constant text of this file; the version is a number we made.
+        std::string script = std::string(MIGRATIONS[version]) + "PRAGMA user_version = " +
+                             std::to_string(version + 1) + ";\nCOMMIT;";
+        char* message = nullptr;
+        if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            error = "cannot migrate the database to schema version " + std::to_string(version + 1) + ": " +
+                    (message ? message : sqlite3_errmsg(db));
+            sqlite3_free(message);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+}
