@@ -2,8 +2,6 @@
 // real tevrin-server: accounts, uploads, searches, downloads, votes, tags, deletion.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "gfx/cp1251.h"
 #include "service_fixture.h"
 #include "test_worlds.h"
@@ -110,7 +108,10 @@ TEST_P(Contract, UploadsComeBackByteForByte) {
     const TestWorld& w = test_world(1);
     const std::string pub = uploaded("alice", "Водопад"_cp1251, "Public", 1);
     const std::string priv = uploaded("alice", "secret", "Private", 2);
-    EXPECT_TRUE(std::regex_match(pub, std::regex("[0-9A-Za-z]{1,15}"))) << pub;
+    EXPECT_TRUE(!pub.empty() && pub.size() <= 15 &&
+                pub.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") ==
+                    std::string::npos)
+        << pub;
     EXPECT_NE(pub, priv);
 
     Reply save = get("/Get.api?Op=save&ID=" + pub);
