@@ -8,7 +8,7 @@
 #include "edit/clipboard.h"
 #include "edit/placing.h"
 #include "edit/selection.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "store/stamps.h"
 
 namespace {
@@ -77,4 +77,3 @@ void draw_area_overlays(uint32_t* buf) {
     draw_placing_overlay(buf);
     draw_selection_overlay(buf);
 }
-

@@ -11,7 +11,7 @@
 #include "gfx/cp1251.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/world.h"
 
 namespace {

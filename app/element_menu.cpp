@@ -4,7 +4,8 @@
 #include "app/ui_state.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
+#include "platform/video.h"
+#include "render/tool_icon.h"
 #include "sim/elements.h"
 #include "sim/world.h"
 

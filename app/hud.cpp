@@ -9,8 +9,8 @@
 #include "app/ui_state.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
-#include "sim/display_mode.h"
+#include "platform/video.h"
+#include "render/display_mode.h"
 #include "sim/elements.h"
 #include "sim/world.h"
 

@@ -19,8 +19,8 @@
 #include "app/zoom.h"
 #include "gfx/cp1251.h"
 #include "gfx/ppm.h"
-#include "gfx/video.h"
-#include "sim/display_mode.h"
+#include "platform/video.h"
+#include "render/display_mode.h"
 #include "sim/world.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The main loop. One pass, in order:
-//    1-7  air, world background, frame step, persistent copy, glow (sim/world_pass)
+//    1-7  air, world background, frame step, persistent copy, glow (render/world_pass)
 //      8  the signs
 //      9  the toolbar rows and the menu strip blanked
 //     10  the toolbar
@@ -27,8 +27,8 @@
 #include "app/ui_state.h"
 #include "app/zoom.h"
 #include "gfx/draw.h"
-#include "gfx/video.h"
-#include "sim/world_pass.h"
+#include "platform/video.h"
+#include "render/world_pass.h"
 
 uint32_t framebuffer[SCREEN_W * SCREEN_H];
 

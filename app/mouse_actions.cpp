@@ -14,7 +14,7 @@
 #include "app/ui_state.h"
 #include "app/zoom.h"
 #include "edit/brush.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/elements.h"
 #include "sim/world.h"
 

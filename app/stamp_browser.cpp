@@ -12,7 +12,7 @@
 #include "gfx/cp1251.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/world.h"
 #include "store/stamps.h"
 

@@ -10,10 +10,10 @@
 #include "app/hud.h"
 #include "app/main_loop.h"
 #include "app/prefs.h"
-#include "gfx/video.h"
+#include "platform/video.h"
+#include "render/glow.h"
 #include "sim/air.h"
 #include "sim/elements.h"
-#include "sim/glow.h"
 #include "sim/world.h"
 #include "store/stamps.h"
 

@@ -7,7 +7,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 
 namespace {
 

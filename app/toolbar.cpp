@@ -6,7 +6,7 @@
 #include "gfx/cp1251.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "sim/display_mode.h"
+#include "render/display_mode.h"
 #include "sim/world.h"
 
 namespace {

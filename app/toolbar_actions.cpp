@@ -3,8 +3,8 @@
 
 #include "app/prefs.h"
 #include "app/world_commands.h"
-#include "gfx/video.h"
-#include "sim/display_mode.h"
+#include "platform/video.h"
+#include "render/display_mode.h"
 #include "sim/world.h"
 
 namespace {

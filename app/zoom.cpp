@@ -6,7 +6,7 @@
 #include "app/ui_state.h"
 #include "edit/brush.h"
 #include "gfx/draw.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/world.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "edit/area_draw.h"
-#include "gfx/video.h"
+#include "gfx/input.h"
 #include "sim/world.h"
 #include "store/save.h"
 

@@ -8,7 +8,7 @@
 #include "edit/brush.h"
 #include "edit/clipboard.h"
 #include "edit/placing.h"
-#include "gfx/video.h"
+#include "gfx/input.h"
 #include "sim/particles.h"
 #include "sim/world.h"
 #include "store/stamps.h"

@@ -1,43 +1,18 @@
-// Lines, rectangles and dotted lines on 0x00RRGGBB buffers, and the faces of the
-// element-menu buttons. Every write is clipped to its buffer pixel by pixel, so
-// coordinates from save files or from the simulation can never write outside it.
+// Lines, rectangles and dotted lines on 0x00RRGGBB buffers. Every write is clipped to
+// its buffer pixel by pixel, so coordinates from save files or from the simulation can
+// never write outside it.
 #include "gfx/draw.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "gfx/font.h"
-#include "sim/elements.h"
-#include "sim/world.h"
+#include "gfx/framebuffer.h"
 
 namespace {
 
-constexpr uint32_t RED = 0xFF0000;
-constexpr uint32_t STREAM_FRAME = 0xA0A0A0;
-constexpr uint32_t CONDUCTIVE_GAP = 0x808080;
-constexpr int FACE_W = 26;  // button face columns 1..26
-constexpr int FACE_H = 14;  // button face rows 1..14
-
 uint32_t pack(int r, int g, int b) {
     return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
-}
-
-// Opaque store into the framebuffer, skipped outside it. Coordinates are widened so
-// that no sum of a caller's position and an offset can overflow.
-void put(uint32_t* buf, long long x, long long y, uint32_t colour) {
-    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) return;
-    buf[y * SCREEN_W + x] = colour;
-}
-
-// Store at offset (i, j) from a button's corner (x, y).
-void put_face(uint32_t* buf, int x, int y, int i, int j, uint32_t colour) {
-    put(buf, static_cast<long long>(x) + i, static_cast<long long>(y) + j, colour);
-}
-
-void blend_at(uint32_t* buf, long long x, long long y, int r, int g, int b, int a) {
-    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) return;
-    blend_pixel(buf, static_cast<int>(x), static_cast<int>(y), r, g, b, a);
 }
 
 // Narrows the offsets lo..hi to those for which base + offset lies in 0..size-1.
@@ -46,48 +21,19 @@ void clip_span(long long base, long long size, long long& lo, long long& hi) {
     hi = std::min(hi, size - 1 - base);
 }
 
-bool is_odd(int v) { return (v & 1) != 0; }
-
-// The dotted wall pattern: odd rows, every second column, staggered by two rows.
-bool dot_at(int i, int j) {
-    if (!is_odd(j)) return false;
-    return ((j - 1) % 4 == 0) ? is_odd(i) : !is_odd(i);
-}
-
-void face_fill(uint32_t* buf, int x, int y, uint32_t colour) {
-    for (int j = 1; j <= FACE_H; ++j)
-        for (int i = 1; i <= FACE_W; ++i) put_face(buf, x, y, i, j, colour);
-}
-
-// Two 2-pixel-wide red diagonals across the middle of the face.
-void red_x(uint32_t* buf, int x, int y) {
-    for (int k = 4; k <= 11; ++k) {
-        const long long cx = x, row = static_cast<long long>(y) + k;
-        put(buf, cx + k + 6, row, RED);
-        put(buf, cx + k + 7, row, RED);
-        put(buf, cx - k + 21, row, RED);
-        put(buf, cx - k + 22, row, RED);
-    }
-}
-
-// Grey outer ring and black inside, the background of the stream and sign faces.
-void framed_black_face(uint32_t* buf, int x, int y) {
-    for (int j = 1; j <= FACE_H; ++j)
-        for (int i = 1; i <= FACE_W; ++i) {
-            const bool ring = i == 1 || i == FACE_W || j == 1 || j == FACE_H;
-            put_face(buf, x, y, i, j, ring ? STREAM_FRAME : 0);
-        }
-}
-
-// A label centred on the face in white or black, whichever reads on the colour.
-void face_label(uint32_t* buf, int x, int y, const char* text, bool white) {
-    const int v = white ? 255 : 0;
-    draw_text(buf, x + 14 - text_width(text) / 2, y + 4, text, v, v, v, 255);
-}
-
-int channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
-
 }  // namespace
+
+// Coordinates are widened so that no sum of a caller's position and an offset can
+// overflow.
+void put_fb_pixel(uint32_t* buf, long long x, long long y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) return;
+    buf[y * SCREEN_W + x] = colour;
+}
+
+void blend_fb_pixel(uint32_t* buf, long long x, long long y, int r, int g, int b, int a) {
+    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) return;
+    blend_pixel(buf, static_cast<int>(x), static_cast<int>(y), r, g, b, a);
+}
 
 void plot_line(uint32_t* buf, int x1, int y1, int x2, int y2, int r, int g, int b, int stride, int height) {
     // A line never leaves the box of its end points: nothing to draw when that box
@@ -125,14 +71,14 @@ void draw_rect(uint32_t* buf, int x, int y, int w, int h, int r, int g, int b, i
     long long lo = 0, hi = w;
     clip_span(x, SCREEN_W, lo, hi);
     for (long long i = lo; i <= hi; ++i) {
-        blend_at(buf, x + i, y, r, g, b, a);
-        blend_at(buf, x + i, static_cast<long long>(y) + h, r, g, b, a);
+        blend_fb_pixel(buf, x + i, y, r, g, b, a);
+        blend_fb_pixel(buf, x + i, static_cast<long long>(y) + h, r, g, b, a);
     }
     lo = 1, hi = static_cast<long long>(h) - 1;
     clip_span(y, SCREEN_H, lo, hi);
     for (long long i = lo; i <= hi; ++i) {
-        blend_at(buf, x, y + i, r, g, b, a);
-        blend_at(buf, static_cast<long long>(x) + w, y + i, r, g, b, a);
+        blend_fb_pixel(buf, x, y + i, r, g, b, a);
+        blend_fb_pixel(buf, static_cast<long long>(x) + w, y + i, r, g, b, a);
     }
 }
 
@@ -141,7 +87,7 @@ void fill_rect(uint32_t* buf, int x, int y, int w, int h, int r, int g, int b, i
     clip_span(y, SCREEN_H, jlo, jhi);
     clip_span(x, SCREEN_W, ilo, ihi);
     for (long long j = jlo; j <= jhi; ++j)
-        for (long long i = ilo; i <= ihi; ++i) blend_at(buf, x + i, y + j, r, g, b, a);
+        for (long long i = ilo; i <= ihi; ++i) blend_fb_pixel(buf, x + i, y + j, r, g, b, a);
 }
 
 void clear_rect(uint32_t* buf, int x, int y, int w, int h) {
@@ -149,86 +95,12 @@ void clear_rect(uint32_t* buf, int x, int y, int w, int h) {
     clip_span(y, SCREEN_H, jlo, jhi);
     clip_span(x, SCREEN_W, ilo, ihi);
     for (long long j = jlo; j <= jhi; ++j)
-        for (long long i = ilo; i <= ihi; ++i) put(buf, x + i, y + j, 0);
+        for (long long i = ilo; i <= ihi; ++i) put_fb_pixel(buf, x + i, y + j, 0);
 }
 
 void draw_dotted_vline(uint32_t* buf, int x, int y, int h, int r, int g, int b, int a) {
     for (long long i = 0; i <= h; i += 2) {
         if (y + i >= SCREEN_H) break;
-        blend_at(buf, x, y + i, r, g, b, a);
+        blend_fb_pixel(buf, x, y + i, r, g, b, a);
     }
-}
-
-int draw_tool_icon(uint32_t* buf, int x, int y, int tool, uint32_t colour) {
-    if (is_element_id(tool)) {
-        face_fill(buf, x, y, colour);
-        if (tool == NONE) red_x(buf, x, y);
-        const int weight = channel(colour, 0) + 3 * channel(colour, 8) + 2 * channel(colour, 16);
-        face_label(buf, x, y, elements[tool].name, weight < 544);
-        return FACE_W;
-    }
-    switch (tool) {
-        case TOOL_WALL_CONDUCTIVE:
-            for (int j = 1; j <= FACE_H; ++j)
-                for (int i = 1; i <= FACE_W; ++i)
-                    put_face(buf, x, y, i, j, (!is_odd(i) && !is_odd(j)) ? colour : CONDUCTIVE_GAP);
-            break;
-        case TOOL_WALL_LIQUID:
-        case TOOL_WALL_CONDUCTOR:
-            for (int j = 2; j <= FACE_H; j += 2)
-                for (int i = 2; i <= FACE_W; i += 2) put_face(buf, x, y, i, j, colour);
-            break;
-        case TOOL_WALL_DETECTOR:
-        case TOOL_FAN:
-        case TOOL_WALL_ABSORB:
-        case TOOL_WALL_AIR:
-        case TOOL_WALL_GRANULAR:
-        case TOOL_WALL_GAS:
-            for (int j = 1; j <= FACE_H; ++j)
-                for (int i = 1; i <= FACE_W; ++i)
-                    if (dot_at(i, j)) put_face(buf, x, y, i, j, colour);
-            break;
-        case TOOL_WALL_ELECTRONIC:
-            for (int j = 1; j <= FACE_H; ++j)
-                for (int i = 1; i <= FACE_W; ++i) {
-                    const bool both_odd = is_odd(i) && is_odd(j);
-                    if (i <= j + 5 ? !both_odd : both_odd) put_face(buf, x, y, i, j, colour);
-                }
-            break;
-        case TOOL_REMOVE_WALLS:
-            for (int j = 1; j <= FACE_H; ++j) {
-                for (int i = 1; i <= 12; ++i)
-                    if (dot_at(i, j)) put_face(buf, x, y, i, j, colour);
-                for (int i = 14; i <= FACE_W; ++i) put_face(buf, x, y, i, j, colour);
-            }
-            red_x(buf, x, y);
-            break;
-        case TOOL_STREAM:
-            framed_black_face(buf, x, y);
-            draw_text(buf, x + 4, y + 3, "\x8D", 255, 255, 255, 255);
-            for (int i = 9; i <= FACE_W; ++i) {
-                const int dy = static_cast<int>(std::cos(0.3f * static_cast<float>(i)) * 3.9f);
-                blend_at(buf, static_cast<long long>(x) + i, static_cast<long long>(y) + 8 + dy, 255, 255,
-                         255, 255);
-            }
-            break;
-        case TOOL_SIGN:
-            framed_black_face(buf, x, y);
-            draw_text(buf, x + 9, y + 3, "\xA1", 32, 64, 128, 255);
-            draw_text(buf, x + 9, y + 3, "\xA0", 255, 255, 255, 255);
-            break;
-        case TOOL_AIR:
-        case TOOL_HEAT:
-        case TOOL_COOL:
-        case TOOL_VAC: {
-            face_fill(buf, x, y, colour);
-            const int weight = channel(colour, 16) + 3 * channel(colour, 8) + 2 * channel(colour, 0);
-            face_label(buf, x, y, wall_tool(tool).label, weight < 544);
-            break;
-        }
-        default:  // solid walls, the electron hole and any unknown tool
-            face_fill(buf, x, y, colour);
-            break;
-    }
-    return FACE_W;
 }

@@ -1,5 +1,5 @@
-// Drawing primitives on 32-bit 0x00RRGGBB buffers, and the element-menu button faces.
-// Every pixel write is clipped to its buffer.
+// Drawing primitives on 32-bit 0x00RRGGBB buffers. Every pixel write is clipped to its
+// buffer.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ void fill_rect(uint32_t* buf, int x, int y, int w, int h, int r, int g, int b, i
 void clear_rect(uint32_t* buf, int x, int y, int w, int h);
 void draw_dotted_vline(uint32_t* buf, int x, int y, int h, int r, int g, int b, int a);
 
-// Paints the 26 x 14 face of a menu button for an element, wall tool or pseudo-tool
-// at columns x+1..x+26, rows y+1..y+14. Returns 26.
-int draw_tool_icon(uint32_t* buf, int x, int y, int tool, uint32_t colour);
+// Opaque store and blend into framebuffer pixel (x, y), skipped outside 626 x 424; the
+// wide coordinates take any sum of a position and an offset.
+void put_fb_pixel(uint32_t* buf, long long x, long long y, uint32_t colour);
+void blend_fb_pixel(uint32_t* buf, long long x, long long y, int r, int g, int b, int a);

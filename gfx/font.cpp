@@ -4,7 +4,7 @@
 // interface layout is built on.
 #include "gfx/font.h"
 
-#include "sim/world.h"
+#include "gfx/framebuffer.h"
 
 namespace {
 

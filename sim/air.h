@@ -2,8 +2,6 @@
 // kernel and carried along itself; walls block it, fans push it.
 #pragma once
 
-#include <cstdint>
-
 extern float air_kernel[3][3];  // blur weights, [dy + 1][dx + 1]
 
 // True when the wall of cell (x, y) stops air: WALL_SOLID, WALL_CONDUCTIVE, or an
@@ -14,5 +12,3 @@ void air_init_kernel();      // once at start-up
 void air_damp_edges();       // every frame, also while paused
 void air_clear_at_walls();   // every frame after air_damp_edges, also while paused
 void air_step();             // every unpaused frame
-void air_draw(uint32_t* fb);          // background of display modes 0 and 1
-void draw_streamlines(uint32_t* fb);  // one streamline per WALL_STREAM cell

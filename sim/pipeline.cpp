@@ -1,5 +1,5 @@
 // The per-particle pass: every live particle runs the same fixed sequence of steps, in
-// slot order, and is drawn last. Later steps see what earlier ones changed, in this
+// slot order, and is finished and drawn last. Later steps see what earlier ones changed, in this
 // particle and in its neighbours; lower slots are already updated when a higher one
 // looks at them.
 #include "sim/pipeline.h"
@@ -12,7 +12,6 @@
 #include "sim/heat.h"
 #include "sim/live_slots.h"
 #include "sim/motion.h"
-#include "sim/particle_draw.h"
 #include "sim/pipeline_steps.h"
 #include "sim/reactions.h"
 #include "sim/step_context.h"
@@ -56,7 +55,7 @@ bool update_particle(StepContext& c) {
     return !c.removed && step_particle(c).type != 0;
 }
 
-void step_one(uint32_t* fb, int i) {
+void step_one(uint32_t* fb, int i, ParticlePainter paint) {
     Particle& p = particles[i];
     StepContext c{};
     c.fb = fb;
@@ -66,28 +65,55 @@ void step_one(uint32_t* fb, int i) {
     c.t = p.type;
     c.pt = p.temperature;
     if (!paused && !update_particle(c)) return;  // 2: paused particles are only drawn
-    draw_particle(fb, i);                        // 21
+    int nx = 0, ny = 0;                          // 21
+    if (!finish_particle(i, nx, ny)) return;
+    if (fb != nullptr && paint != nullptr) paint(fb, i, nx, ny);
 }
 
 }  // namespace
 
-void step_particles(uint32_t* fb, int first, int step) {
+void clamp_acid_life(Particle& p) {
+    if (p.life > 255) p.life = 255;
+    if (p.life < 47) p.life = 48;
+}
+
+bool finish_particle(int index, int& nx, int& ny) {
+    Particle& p = particles[index];
+    // A vanished particle may already be on the free list; removing it again would
+    // chain its slot twice.
+    if (p.type == 0) return false;
+    nx = to_pixel(p.x);
+    ny = to_pixel(p.y);
+    if (in_world_border(nx, ny)) {
+        remove_particle(index);
+        return false;
+    }
+    if (!is_element_id(p.type)) return false;
+    // The state the drawing keeps, whether or not a picture is made.
+    if (display_mode != MODE_HEAT) {
+        if (p.type == STKM) stickman_present = 1;
+        if (p.type == ACID) clamp_acid_life(p);
+    }
+    return true;
+}
+
+void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
     // The program passes (0, 1). Other values visit every step-th slot from `first`;
     // slots past the end of the array are skipped rather than read.
     if (first < 0 || step < 1) return;
     for (int i = first; i < MAX_PARTICLES + first && i < MAX_PARTICLES; i += step) {
         if (particles[i].type == 0) continue;
-        step_one(fb, i);
+        step_one(fb, i, paint);
     }
 }
 
-void step_live_particles(uint32_t* fb) {
+void step_live_particles(uint32_t* fb, ParticlePainter paint) {
     for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
         uint64_t bits = live_slot_bits[w];
         while (bits) {
             const int b = std::countr_zero(bits);
             const int i = w * 64 + b;
-            if (particles[i].type != 0) step_one(fb, i);
+            if (particles[i].type != 0) step_one(fb, i, paint);
             // A creation during the step may have set bits above b in this word.
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
         }

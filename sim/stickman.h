@@ -1,5 +1,5 @@
 // The stick figure: its update inside the per-particle pass (heat, death, legs,
-// walking, touching, using, jumping) and its drawing (label, head, legs).
+// walking, touching, using, jumping). Its drawing is in render/stickman_draw.h.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,3 @@ int stickman_held_element();
 // advanced float position. A figure that bursts is removed with remove_current(c).
 // Sets stickman_present. Probes outside the world read as empty.
 void stickman_update(StepContext& c);
-
-// Draws the figure of STKM particle `index` at its drawing pixel (nx, ny): the health
-// label near the cursor, the head outline in head_colour and the legs in leg_colour
-// (0xRRGGBB; the particle drawing picks them for the display mode). Clipped to the
-// framebuffer whatever the leg points hold.
-void draw_stickman(uint32_t* fb, int index, int nx, int ny, uint32_t head_colour, uint32_t leg_colour);

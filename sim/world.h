@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "gfx/framebuffer.h"
+
 // Dimensions.
 constexpr int SIM_W = 612;                      // world width in pixels
 constexpr int SIM_H = 384;                      // world height in pixels
@@ -14,9 +16,8 @@ constexpr int CELL_SIZE = 4;                    // edge of a cell in pixels
 constexpr int CELLS_X = SIM_W / CELL_SIZE;      // 153 cells across
 constexpr int CELLS_Y = SIM_H / CELL_SIZE;      // 96 cells down
 constexpr int MAX_PARTICLES = SIM_W * SIM_H;    // 235008, one per world pixel
-constexpr int SCREEN_W = 626;                   // framebuffer width: world + menu strip
-constexpr int SCREEN_H = 424;                   // framebuffer height: world + toolbar
 static_assert(CELLS_X == 153 && CELLS_Y == 96 && MAX_PARTICLES == 235008);
+static_assert(SCREEN_W > SIM_W && SCREEN_H > SIM_H, "the world is drawn into the framebuffer");
 
 constexpr float TEMP_MIN = -273.0f;  // range to which changed temperatures are clamped
 constexpr float TEMP_MAX = 3500.0f;
@@ -124,6 +125,17 @@ extern int mouse_y;
 
 constexpr int DISPLAY_MODE_COUNT = 7;
 constexpr int DEFAULT_DISPLAY_MODE = 3;
+
+// The values of display_mode.
+enum DisplayMode : int {
+    MODE_VELOCITY = 0,    // air velocity background, plain particles
+    MODE_PRESSURE = 1,    // air pressure background, plain particles
+    MODE_PERSISTENT = 2,  // fading trails of everything drawn
+    MODE_FIRE = 3,        // glowing particles and the glow field
+    MODE_BLOB = 4,        // glowing, and a halo around most particles
+    MODE_HEAT = 5,        // every particle in the colour of its temperature
+    MODE_FANCY = 6,       // glowing, with patterns for fluids and radioactive elements
+};
 
 // low if low > value, else high if value > high, else value.
 constexpr float clamp_float(float value, float low, float high) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gfx/font.h"
-#include "sim/frame_step.h"
+#include "render/air_draw.h"
+#include "render/world_pass.h"
 #include "sim/world.h"
-#include "sim/world_pass.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tests of the display-mode switch (names, message, cleared buffers) and of the
 // persistent mode's fading trail in the main loop's world pass.
-#include "sim/display_mode.h"
+#include "render/display_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gfx/cp1251.h"
+#include "render/world_pass.h"
 #include "sim/air.h"
 #include "sim/world.h"
-#include "sim/world_pass.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/font.h"
+#include "render/tool_icon.h"
 #include "sim/elements.h"
 #include "tests/framebuffer_fixture.h"
 

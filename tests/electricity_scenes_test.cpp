@@ -6,9 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "sim/frame_step.h"
+#include "render/world_pass.h"
 #include "sim/particles.h"
-#include "sim/world_pass.h"
 #include "tests/scene.h"
 
 namespace {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "edit/brush.h"
+#include "render/walls_draw.h"
 #include "sim/elements.h"
-#include "sim/frame_step.h"
+#include "sim/particle_map.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
 #include "sim/world.h"

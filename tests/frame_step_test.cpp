@@ -1,7 +1,5 @@
 // Tests of the frame step: the particle map and free-list rebuild, the wall pass
 // (patterns, colours, map marks, glow, charge decay) and the world pixel helpers.
-#include "sim/frame_step.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +8,11 @@
 #include <ostream>
 #include <vector>
 
+#include "render/walls_draw.h"
+#include "render/world_pass.h"
+#include "render/world_pixels.h"
 #include "sim/air.h"
+#include "sim/particle_map.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 

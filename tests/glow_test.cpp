@@ -1,6 +1,6 @@
 // Tests of the glow pass: the kernel, the soft spot it paints, and the spread and decay
 // of the glow field read in scan order.
-#include "sim/glow.h"
+#include "render/glow.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "cli_support.h"
+#include "render/world_pass.h"
 #include "sim/world.h"
-#include "sim/world_pass.h"
 #include "tools/cli/json_in.h"
 #include "tools/cli/run.h"
 #include "tools/cli/scene_read.h"

@@ -17,8 +17,8 @@
 #include "gfx/cp1251.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
-#include "sim/display_mode.h"
+#include "platform/video.h"
+#include "render/display_mode.h"
 #include "tests/framebuffer_fixture.h"
 
 namespace {

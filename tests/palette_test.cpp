@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "sim/palettes.h"
+#include "render/palettes.h"
 
 namespace {
 

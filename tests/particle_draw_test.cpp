@@ -1,16 +1,16 @@
 // Tests of the particle drawing: the border removal, the element table of drawings in
 // every display mode (centre, side and corner pixels on black, and the glow it feeds),
 // the blob halo, the ACID life clamp, the heat mode and the stick figure's own pixel.
-#include "sim/particle_draw.h"
+#include "render/particle_draw.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "sim/display_mode.h"
-#include "sim/draw_shapes.h"
-#include "sim/frame_step.h"
-#include "sim/palettes.h"
+#include "render/display_mode.h"
+#include "render/draw_shapes.h"
+#include "render/palettes.h"
+#include "render/world_pixels.h"
 #include "sim/particles.h"
 #include "tests/scene.h"
 
@@ -144,7 +144,7 @@ TEST_F(ParticleDrawTest, BorderParticlesAreRemovedEvenWhilePaused) {
         fb.assign(fb.size(), 0);
         paused = 1;
         const int i = place(DUST, s.x, s.y);
-        step_particles(fb.data(), 0, 1);
+        step_particles(fb.data(), 0, 1, paint_particle);
         EXPECT_EQ(particles[i].type == 0, s.removed);
         EXPECT_EQ(particle_map[s.y][s.x] == 0, s.removed);
         EXPECT_EQ(pixel(s.x, s.y), s.removed ? 0u : elements[DUST].colour);
@@ -356,7 +356,7 @@ TEST_F(ParticleDrawTest, PausedFrameDrawsEveryParticle) {
     const int a = place(DUST, 50, 60);
     const int b = place(WATR, 51, 60);
     particles[b].vx = 3.0f;  // paused: nothing moves
-    step_particles(fb.data(), 0, 1);
+    step_particles(fb.data(), 0, 1, paint_particle);
     EXPECT_EQ(pixel(50, 60), elements[DUST].colour);
     EXPECT_EQ(pixel(51, 60), elements[WATR].colour);
     EXPECT_EQ(particles[a].x, 50.0f);

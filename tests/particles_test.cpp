@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sim/elements.h"
-#include "sim/frame_step.h"
+#include "sim/particle_map.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 

@@ -421,7 +421,7 @@ TEST_F(PipelineTest, BorderRemovalRunsWhilePaused) {
     int left = place(DUST, 3, 100);
     int bottom = place(DUST, 100, 380);
     int inside = place(DUST, 4, 379);
-    step_particles(fb.data(), 0, 1);
+    step_particles(fb.data(), 0, 1, paint_particle);
     EXPECT_EQ(particles[left].type, 0);
     EXPECT_EQ(particles[bottom].type, 0);
     EXPECT_EQ(particles[inside].type, DUST);
@@ -445,16 +445,16 @@ TEST_F(PipelineTest, PassVisitsTheGivenSlotsOnly) {
     int b = place(SMKE, 110, 100);
     particles[a].life = 50;
     particles[b].life = 50;
-    step_particles(nullptr, b, MAX_PARTICLES);
+    step_particles(nullptr, b, MAX_PARTICLES, nullptr);
     EXPECT_EQ(particles[a].life, 50);
     EXPECT_EQ(particles[b].life, 49);
-    step_particles(nullptr, 0, 1);
+    step_particles(nullptr, 0, 1, nullptr);
     EXPECT_EQ(particles[a].life, 49);
     EXPECT_EQ(particles[b].life, 48);
     // Bad ranges visit nothing and never read past the array.
-    step_particles(nullptr, 0, 0);
-    step_particles(nullptr, -1, 1);
-    step_particles(nullptr, MAX_PARTICLES - 1, 1);
+    step_particles(nullptr, 0, 0, nullptr);
+    step_particles(nullptr, -1, 1, nullptr);
+    step_particles(nullptr, MAX_PARTICLES - 1, 1, nullptr);
     EXPECT_EQ(particles[a].life, 49);
 }
 

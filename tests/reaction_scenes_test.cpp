@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/world_pass.h"
 #include "sim/particles.h"
-#include "sim/world_pass.h"
 #include "tests/scene.h"
 
 namespace {

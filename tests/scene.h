@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "render/particle_draw.h"
 #include "sim/elements.h"
 #include "sim/pipeline.h"
 #include "sim/rng.h"
@@ -66,7 +67,7 @@ protected:
     }
     // Steps only particle i through the whole pipeline: starting at i with a step of
     // the whole array visits slot i alone.
-    void step_one(int i) { step_particles(fb.data(), i, MAX_PARTICLES); }
+    void step_one(int i) { step_particles(fb.data(), i, MAX_PARTICLES, paint_particle); }
 
     uint32_t pixel(int x, int y) const { return fb[y * SCREEN_W + x]; }
 

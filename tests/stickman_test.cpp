@@ -7,8 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "render/stickman_draw.h"
+#include "render/world_pass.h"
 #include "sim/particles.h"
-#include "sim/world_pass.h"
 #include "tests/scene.h"
 
 namespace {

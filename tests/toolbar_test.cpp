@@ -10,7 +10,7 @@
 #include "app/online_state.h"
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
-#include "sim/display_mode.h"
+#include "render/display_mode.h"
 #include "tests/framebuffer_fixture.h"
 
 namespace {

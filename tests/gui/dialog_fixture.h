@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/world.h"
 #include "tests/gui/scripted_pump.h"
 

@@ -17,7 +17,7 @@
 
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/world.h"
 #include "tests/gui/dialog_fixture.h"
 #include "tests/gui/scripted_pump.h"

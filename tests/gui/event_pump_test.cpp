@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/world.h"
 #include "tests/gui/sdl_events.h"
 

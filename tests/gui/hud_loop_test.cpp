@@ -13,7 +13,7 @@
 #include "edit/selection.h"
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
-#include "sim/display_mode.h"
+#include "render/display_mode.h"
 #include "sim/particles.h"
 #include "tests/gui/main_loop_fixture.h"
 

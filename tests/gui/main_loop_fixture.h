@@ -18,7 +18,7 @@
 #include "edit/clipboard.h"
 #include "edit/placing.h"
 #include "edit/selection.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 #include "store/stamps.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gfx/video.h"
-#include "gfx/video_surface.h"
+#include "platform/video.h"
+#include "platform/video_surface.h"
 #include "sim/world.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "gfx/video.h"
-#include "gfx/video_surface.h"
+#include "platform/video.h"
+#include "platform/video_surface.h"
 #include "sim/world.h"
 #include "tests/working_dir.h"
 

@@ -17,7 +17,7 @@
 #include "app/ui_state.h"
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/elements.h"
 #include "sim/world.h"
 #include "store/save.h"

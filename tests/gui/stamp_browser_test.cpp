@@ -15,7 +15,7 @@
 #include "app/dialogs.h"
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/elements.h"
 #include "sim/particles.h"
 #include "sim/world.h"

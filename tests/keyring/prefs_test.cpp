@@ -14,7 +14,7 @@
 #include "app/online_state.h"
 #include "app/settings.h"
 #include "app/toolbar_actions.h"
-#include "gfx/video.h"
+#include "platform/video.h"
 #include "sim/world.h"
 #include "store/credentials.h"
 #include "tests/working_dir.h"

@@ -25,9 +25,9 @@
 #include <cstring>
 #include <string>
 
+#include "render/world_pass.h"
 #include "sim/rng.h"
 #include "sim/world.h"
-#include "sim/world_pass.h"
 #include "tools/cli/bench_world.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/json_in.h"

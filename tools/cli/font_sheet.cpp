@@ -11,6 +11,7 @@
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/ppm.h"
+#include "render/tool_icon.h"
 #include "sim/elements.h"
 #include "sim/world.h"
 #include "tools/cli/commands.h"

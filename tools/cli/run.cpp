@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "gfx/ppm.h"
+#include "render/glow.h"
+#include "render/world_pass.h"
 #include "sim/air.h"
 #include "sim/elements.h"
-#include "sim/glow.h"
 #include "sim/rng.h"
 #include "sim/world.h"
-#include "sim/world_pass.h"
 #include "store/save.h"
 #include "store/save_file.h"
 #include "tools/cli/commands.h"

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
+#include "render/world_pass.h"
 #include "sim/rng.h"
 #include "sim/world.h"
-#include "sim/world_pass.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // particle map where a wall stops particles, feeds the glow field from charged walls
 // and lets wall charge decay. In the blob display mode every painted wall pixel also
 // gets a soft glow around it.
-#include "sim/frame_step.h"
+#include "render/walls_draw.h"
+
+#include "render/world_pixels.h"
 #include "sim/world.h"
 
 namespace {

@@ -2,6 +2,8 @@
 // head and the four leg lines from the hip. The leg points may hold anything, so each
 // line is clipped in floating point to a box around the framebuffer before its ends
 // are converted to pixels; plot_line then clips pixel by pixel.
+#include "render/stickman_draw.h"
+
 #include <cmath>
 #include <cstdio>
 

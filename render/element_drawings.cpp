@@ -2,13 +2,14 @@
 // matching particle is drawn in the plain modes and in the glowing modes; the rows are
 // tested in order and the first that matches draws. A missing form draws the default:
 // one pixel of the element's table colour.
-#include "sim/element_drawings.h"
+#include "render/element_drawings.h"
 
 #include <array>
 
-#include "sim/display_mode.h"
-#include "sim/draw_shapes.h"
+#include "render/display_mode.h"
+#include "render/draw_shapes.h"
 #include "sim/elements.h"
+#include "sim/pipeline.h"
 
 namespace {
 
@@ -213,11 +214,6 @@ bool row_applies(When when, const Particle& p, int mode) {
 }
 
 }  // namespace
-
-void clamp_acid_life(Particle& p) {
-    if (p.life > 255) p.life = 255;
-    if (p.life < 47) p.life = 48;
-}
 
 void draw_by_element(uint32_t* fb, int index, int nx, int ny, int mode) {
     Particle& p = particles[index];

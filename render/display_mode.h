@@ -1,16 +1,8 @@
-// The seven display modes: their numbers, their names, and the switch between them
-// with the short message that names the chosen mode.
+// The display modes on screen: their names, and the switch between them with the short
+// message that names the chosen mode (the mode numbers are in sim/world.h).
 #pragma once
 
-enum DisplayMode : int {
-    MODE_VELOCITY = 0,    // air velocity background, plain particles
-    MODE_PRESSURE = 1,    // air pressure background, plain particles
-    MODE_PERSISTENT = 2,  // fading trails of everything drawn
-    MODE_FIRE = 3,        // glowing particles and the glow field
-    MODE_BLOB = 4,        // glowing, and a halo around most particles
-    MODE_HEAT = 5,        // every particle in the colour of its temperature
-    MODE_FANCY = 6,       // glowing, with patterns for fluids and radioactive elements
-};
+#include "sim/world.h"  // DisplayMode
 
 // The fire, blob and fancy modes draw the glowing forms and run the glow pass.
 constexpr bool is_glowing_mode(int mode) {

@@ -9,3 +9,8 @@
 extern int persist_tick;  // 0..2; the persistent image fades on passes where it is 0
 
 void world_pass(uint32_t* fb);
+
+// The frame step on the framebuffer (626 pixels per row): clears stickman_present,
+// rebuild_particle_map, draw_walls, the per-particle pass over every live slot with
+// the particle drawing, draw_streamlines.
+void frame_step(uint32_t* fb);

@@ -1,6 +1,6 @@
 // Switching the display mode: the mode's name as a message, and the buffers a mode
 // starts from.
-#include "sim/display_mode.h"
+#include "render/display_mode.h"
 
 #include <cstring>
 

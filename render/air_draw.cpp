@@ -1,11 +1,12 @@
 // Pictures of the air field: the velocity and pressure backgrounds of display modes 0
 // and 1 (one flat colour per 4 x 4 cell) and the streamlines traced from the
 // WALL_STREAM marker cells, each ended by the marker glyph.
+#include "render/air_draw.h"
+
 #include <cmath>
 
 #include "gfx/font.h"
-#include "sim/air.h"
-#include "sim/frame_step.h"
+#include "render/world_pixels.h"
 #include "sim/world.h"
 
 namespace {

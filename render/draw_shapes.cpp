@@ -1,6 +1,6 @@
 // The particle drawing's shapes: pixel, blend, sprite, diamond, pattern, radiation halo
 // and the glow add. Every write is clipped to the world area.
-#include "sim/draw_shapes.h"
+#include "render/draw_shapes.h"
 
 #include "sim/world.h"
 

@@ -1,10 +1,14 @@
-#include "sim/world_pass.h"
+#include "render/world_pass.h"
 
 #include <cstring>
 
+#include "render/air_draw.h"
+#include "render/glow.h"
+#include "render/particle_draw.h"
+#include "render/walls_draw.h"
 #include "sim/air.h"
-#include "sim/frame_step.h"
-#include "sim/glow.h"
+#include "sim/particle_map.h"
+#include "sim/pipeline.h"
 #include "sim/world.h"
 
 int persist_tick = 0;
@@ -23,6 +27,14 @@ uint32_t fade_pixel(uint32_t p) {
 constexpr int WORLD_ROWS_PIXELS = SCREEN_W * SIM_H;  // framebuffer rows 0..383
 
 }  // namespace
+
+void frame_step(uint32_t* fb) {
+    stickman_present = 0;
+    rebuild_particle_map();
+    draw_walls(fb);
+    step_live_particles(fb, paint_particle);
+    draw_streamlines(fb);
+}
 
 void world_pass(uint32_t* fb) {
     air_damp_edges();

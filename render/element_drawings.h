@@ -10,7 +10,3 @@
 // by the first row of the table that matches its element, life and the mode; an
 // element that no row matches is one pixel of its table colour.
 void draw_by_element(uint32_t* fb, int index, int nx, int ny, int mode);
-
-// The life clamp ACID gets before it is drawn: above 255 becomes 255, below 47
-// becomes 48.
-void clamp_acid_life(Particle& p);

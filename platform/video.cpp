@@ -1,11 +1,11 @@
 // The window: opening it at the framebuffer's size times screen_scale, presenting the
 // framebuffer on its software surface, and the millisecond clock.
-#include "gfx/video.h"
+#include "platform/video.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "gfx/video_surface.h"
+#include "platform/video_surface.h"
 #include "sim/world.h"
 
 namespace {

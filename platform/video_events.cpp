@@ -3,8 +3,8 @@
 // stick figure's control word) and keeps the mouse position and buttons.
 #include <SDL.h>
 
-#include "gfx/video.h"
-#include "gfx/video_surface.h"
+#include "platform/video.h"
+#include "platform/video_surface.h"
 #include "sim/world.h"
 
 int last_key = 0;

@@ -1,11 +1,11 @@
 // The glow pass: a 12 x 12 kernel of alphas built from a Gaussian summed over the 16
 // sub-positions of a cell, painted additively around every glowing cell; then each
 // cell takes an eighth of its neighbours' glow, halves, and loses 4.
-#include "sim/glow.h"
+#include "render/glow.h"
 
 #include <cmath>
 
-#include "sim/frame_step.h"
+#include "render/world_pixels.h"
 #include "sim/world.h"
 
 int glow_kernel[GLOW_KERNEL_SIZE][GLOW_KERNEL_SIZE];

@@ -1,7 +1,8 @@
 // Pixel operations clipped to the world area (612 x 384) of the framebuffer: the alpha
 // blend, the saturating add used for light (streamlines, glow), and the soft
 // eight-neighbour glow around a pixel.
-#include "sim/frame_step.h"
+#include "render/world_pixels.h"
+
 #include "sim/world.h"
 
 namespace {

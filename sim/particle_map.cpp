@@ -1,12 +1,10 @@
-// The frame step and its first stage, the rebuild of the particle map and the free list
-// in one linear pass over the particle slots.
-#include "sim/frame_step.h"
+// The frame step's first stage, the rebuild of the particle map and the free list in
+// one linear pass over the particle slots.
+#include "sim/particle_map.h"
 
 #include <cstring>
 
-#include "sim/air.h"
 #include "sim/live_slots.h"
-#include "sim/pipeline.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 
@@ -50,12 +48,4 @@ void rebuild_particle_map() {
         }
     }
     free_head = head;
-}
-
-void frame_step(uint32_t* fb) {
-    stickman_present = 0;
-    rebuild_particle_map();
-    draw_walls(fb);
-    step_live_particles(fb);
-    draw_streamlines(fb);
 }

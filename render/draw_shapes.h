@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sim/palettes.h"
+#include "render/palettes.h"
 
 constexpr int NO_RING = -1;  // a sprite ring that is not drawn
 

@@ -1,7 +1,7 @@
 // Copying framebuffer pixels onto an SDL surface: whole rows with a block copy when
 // the surface already holds 0x00RRGGBB words, else converted by the library; at scale 2
 // each pixel is doubled into a row buffer and that row written twice.
-#include "gfx/video_surface.h"
+#include "platform/video_surface.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,51 @@
+// Particle drawing, the last step of every particle's update after its finish: the heat
+// mode's temperature colours, the stick figure, the element table of drawings and the
+// blob mode's halo.
+#include "render/particle_draw.h"
+
+#include "render/display_mode.h"
+#include "render/draw_shapes.h"
+#include "render/element_drawings.h"
+#include "render/palettes.h"
+#include "render/stickman_draw.h"
+#include "sim/elements.h"
+#include "sim/pipeline.h"
+#include "sim/stickman.h"
+#include "sim/world.h"
+
+namespace {
+
+constexpr uint32_t WHITE = 0xFFFFFF;
+
+uint32_t held_element_colour() {
+    const int held = stickman_held_element();
+    return held != NONE ? elements[held].colour : WHITE;
+}
+
+}  // namespace
+
+void paint_particle(uint32_t* fb, int index, int nx, int ny) {
+    const Particle& p = particles[index];
+    const int mode = display_mode;
+
+    if (mode == MODE_HEAT) {
+        const uint32_t c = heat_colour(p.temperature);
+        if (p.type == STKM) {
+            draw_stickman(fb, index, nx, ny, c, c);
+        } else {
+            fb[ny * SCREEN_W + nx] = c;
+        }
+        return;
+    }
+
+    if (p.type == STKM) draw_stickman(fb, index, nx, ny, held_element_colour(), WHITE);
+    draw_by_element(fb, index, nx, ny, mode);
+
+    if (mode == MODE_BLOB && p.type != FIRE && p.type != PLSM && p.type != ACID)
+        sprite(fb, nx, ny, unpack_rgb(elements[p.type].colour), NO_RING, 223, 112);
+}
+
+void draw_particle(uint32_t* fb, int index) {
+    int nx = 0, ny = 0;
+    if (finish_particle(index, nx, ny) && fb != nullptr) paint_particle(fb, index, nx, ny);
+}
