@@ -33,7 +33,8 @@ int event_pump();
 
 // The mouse as the event pump last saw it in motion and button events: position in
 // window pixels (callers divide by screen_scale) and the button mask (1 left, 2 middle,
-// 4 right). Either pointer may be null.
+// 4 right). A button changes at most once per pump: pressed and released within one
+// pump it reads down until the next pump, which releases it. Either pointer may be null.
 int mouse_state(int* x, int* y);
 
 // Milliseconds since the video layer started.

@@ -1,6 +1,8 @@
 // The event pump: drains the library's event queue once per loop pass into the input
 // values (the last key and its character, wheel steps, modifiers, the zoom key, the
-// stick figure's control word) and keeps the mouse position and buttons.
+// stick figure's control word) and keeps the mouse position and buttons. Each pass sees
+// at most one change of a button: a press and its release within one pump are reported
+// as down for that pass and up from the next, so that no click is lost between passes.
 #include <SDL.h>
 
 #include "platform/video.h"
@@ -18,7 +20,18 @@ namespace {
 
 int mouse_window_x = 0;  // window pixels
 int mouse_window_y = 0;
-int mouse_buttons = 0;  // MOUSE_LEFT | MOUSE_MIDDLE | MOUSE_RIGHT
+int mouse_buttons = 0;  // MOUSE_LEFT | MOUSE_MIDDLE | MOUSE_RIGHT, as this pass reports them
+
+// Per button: whether this pump already changed what it reports, and the changes that
+// arrived after that one, to be reported one per pump. Kept to three (the rest of a
+// double click): beyond that whole clicks are dropped, never the button's final state.
+struct ButtonChanges {
+    bool changed_in_pump;
+    int deferred;
+};
+constexpr int BUTTON_MASKS[] = {MOUSE_LEFT, MOUSE_MIDDLE, MOUSE_RIGHT};
+constexpr int BUTTON_COUNT = 3;
+ButtonChanges button_changes[BUTTON_COUNT];
 
 // Bits of the stick figure's control word, stickman[0].
 constexpr int STICK_LEFT = 1;
@@ -155,16 +168,45 @@ void key_up(const SDL_KeyboardEvent& key) {
     }
 }
 
-int button_mask(uint8_t button) {
+// The index of a tracked button in BUTTON_MASKS, -1 for the others.
+int button_index(uint8_t button) {
     switch (button) {
         case SDL_BUTTON_LEFT:
-            return MOUSE_LEFT;
-        case SDL_BUTTON_MIDDLE:
-            return MOUSE_MIDDLE;
-        case SDL_BUTTON_RIGHT:
-            return MOUSE_RIGHT;
-        default:
             return 0;
+        case SDL_BUTTON_MIDDLE:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+// Each pump first reports one change that an earlier pump held back.
+void start_button_pump() {
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        ButtonChanges& b = button_changes[i];
+        b.changed_in_pump = b.deferred > 0;
+        if (b.deferred > 0) {
+            mouse_buttons ^= BUTTON_MASKS[i];
+            --b.deferred;
+        }
+    }
+}
+
+void button_event(uint8_t button, bool down) {
+    const int i = button_index(button);
+    if (i < 0) return;
+    ButtonChanges& b = button_changes[i];
+    const int mask = BUTTON_MASKS[i];
+    // The state after every change so far, reported or held back.
+    const bool is_down = ((mouse_buttons & mask) != 0) != (b.deferred % 2 == 1);
+    if (is_down == down) return;
+    if (!b.changed_in_pump && b.deferred == 0) {
+        mouse_buttons ^= mask;
+        b.changed_in_pump = true;
+    } else if (++b.deferred > 3) {
+        b.deferred -= 2;
     }
 }
 
@@ -180,12 +222,14 @@ void input_reset() {
     zoom_key_held = 0;
     zoom_key = 'z';
     mouse_window_x = mouse_window_y = mouse_buttons = 0;
+    for (ButtonChanges& b : button_changes) b = {};
 }
 
 int event_pump() {
     last_unicode = 0;
     wheel_steps = 0;
     last_key = 0;
+    start_button_pump();
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -201,12 +245,12 @@ int event_pump() {
                 mouse_window_y = e.motion.y;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                mouse_buttons |= button_mask(e.button.button);
+                button_event(e.button.button, true);
                 mouse_window_x = e.button.x;
                 mouse_window_y = e.button.y;
                 break;
             case SDL_MOUSEBUTTONUP:
-                mouse_buttons &= ~button_mask(e.button.button);
+                button_event(e.button.button, false);
                 mouse_window_x = e.button.x;
                 mouse_window_y = e.button.y;
                 break;

@@ -593,6 +593,41 @@ TEST_F(CommandsTest, ToolbarButtonsActOncePerPress) {
     }
 }
 
+TEST_F(CommandsTest, AToolbarClickWithinOnePassActsOnce) {
+    const ToolbarCase cases[] = {
+        {"compatibility mode", 474, SDL_BUTTON_LEFT, 1, 0, 3},
+        {"pause", 617, SDL_BUTTON_LEFT, 0, 1, 3},
+        {"display mode back", 600, SDL_BUTTON_RIGHT, 0, 0, 2},
+    };
+    for (const ToolbarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        world_reset();
+        ui_reset();
+        press(c.x, 415, c.button);
+        release(c.x, 415, c.button);
+        pass();
+        pass();
+        pass();
+        EXPECT_EQ(compat_mode, c.compat_mode);
+        EXPECT_EQ(paused, c.paused);
+        EXPECT_EQ(display_mode, c.display_mode);
+    }
+}
+
+TEST_F(CommandsTest, ADabWithinOnePassPaintsOnce) {
+    paused = 1;
+    ui.sl = METL;
+    ui.brush_radius = 0;
+    press(100, 100);
+    release(100, 100);
+    pass();
+    EXPECT_EQ(particle_count(METL), 1);
+    EXPECT_EQ(pmap_type(particle_map[100][100]), METL);
+    pass();
+    pass();
+    EXPECT_EQ(particle_count(), 1) << "the dab does not go on";
+}
+
 TEST_F(CommandsTest, DragIntoTheToolbarEndsTheStrokeWithoutAClick) {
     paused = 1;
     ui.sl = METL;

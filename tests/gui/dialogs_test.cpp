@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "gfx/cp1251.h"
@@ -156,6 +157,19 @@ TEST_F(DialogsTest, ConfirmClicksOnEachButton) {
         EXPECT_EQ(pump_calls, 3u);
         int mx = 0, my = 0;
         EXPECT_EQ(mouse_state(&mx, &my), 0);
+    }
+}
+
+TEST_F(DialogsTest, AClickWithinOnePassPressesTheButton) {
+    // Pressed and released before the dialog's pass read the mouse: down in that pass,
+    // up in the next, which ends the wait for the release.
+    for (const auto& [mx, want] : {std::pair{X + 80, 0}, {X + 200, 1}}) {
+        SCOPED_TRACE(mx);
+        SetUp();
+        script = {{press(mx, Y + 52), release(mx, Y + 52)}};
+        EXPECT_EQ(confirm_dialog(fb.data(), "t", "x", "ok"), want);
+        EXPECT_EQ(pump_calls, 2u);
+        EXPECT_EQ(mouse_state(nullptr, nullptr), 0);
     }
 }
 

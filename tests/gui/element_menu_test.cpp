@@ -154,6 +154,25 @@ TEST_F(ElementMenuTest, OnlyALoneLeftOrRightPressSelects) {
     }
 }
 
+TEST_F(ElementMenuTest, AClickWithinOnePassSelectsLikeASlowOne) {
+    const int k = item_index(0, TOOL_FAN);
+    const Point p = face_centre(k);
+    for (Uint8 b : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+        SCOPED_TRACE(static_cast<int>(b));
+        ui_reset();
+        motion(p.x, p.y);
+        pass();
+        press(p.x, p.y, b);
+        release(p.x, p.y, b);
+        pass();
+        const bool left = b == SDL_BUTTON_LEFT;
+        EXPECT_EQ(ui.sl, left ? static_cast<int>(TOOL_FAN) : static_cast<int>(DUST));
+        EXPECT_EQ(ui.sr, left ? static_cast<int>(NONE) : static_cast<int>(TOOL_FAN));
+        pass();
+        EXPECT_EQ(mouse_state(nullptr, nullptr), 0) << "released in the next pass";
+    }
+}
+
 TEST(ElementMenuDrawTest, FramesAreRedForTheLeftToolAndBlueForTheRight) {
     struct FrameCase {
         int sl, sr;

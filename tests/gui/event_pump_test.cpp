@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/video.h"
 #include "sim/world.h"
@@ -264,6 +265,94 @@ TEST_F(EventPumpTest, MouseStateFollowsMotionAndButtonEvents) {
     EXPECT_EQ(y, 6);
 }
 
+struct ClickCase {
+    const char* name;
+    std::function<void()> batch;  // queued before the first pump
+    std::vector<int> passes;      // the button mask each pump reports, from the first
+};
+
+TEST_F(EventPumpTest, AClickWithinOnePumpIsDownForThatPassAndUpInTheNext) {
+    const ClickCase cases[] = {
+        {"left press and release",
+         [] {
+             press(40, 30);
+             release(40, 30);
+         },
+         {MOUSE_LEFT, 0, 0}},
+        {"right press and release",
+         [] {
+             press(40, 30, SDL_BUTTON_RIGHT);
+             release(40, 30, SDL_BUTTON_RIGHT);
+         },
+         {MOUSE_RIGHT, 0}},
+        {"double click: down, up, down, up",
+         [] {
+             press(40, 30);
+             release(40, 30);
+             press(40, 30);
+             release(40, 30);
+         },
+         {MOUSE_LEFT, 0, MOUSE_LEFT, 0, 0}},
+        {"three clicks keep at most one held back, and end up",
+         [] {
+             for (int i = 0; i < 3; ++i) {
+                 press(40, 30);
+                 release(40, 30);
+             }
+         },
+         {MOUSE_LEFT, 0, MOUSE_LEFT, 0, 0}},
+        {"press, release, press: held from the first pass",
+         [] {
+             press(40, 30);
+             release(40, 30);
+             press(40, 30);
+         },
+         {MOUSE_LEFT, 0, MOUSE_LEFT, MOUSE_LEFT}},
+        {"left click while the right is pressed",
+         [] {
+             press(40, 30, SDL_BUTTON_RIGHT);
+             press(40, 30);
+             release(40, 30);
+         },
+         {MOUSE_LEFT | MOUSE_RIGHT, MOUSE_RIGHT, MOUSE_RIGHT}},
+        {"a second release changes nothing",
+         [] {
+             press(40, 30);
+             release(40, 30);
+             release(40, 30);
+         },
+         {MOUSE_LEFT, 0}},
+        {"side buttons are not tracked",
+         [] {
+             press(40, 30, SDL_BUTTON_X1);
+             release(40, 30, SDL_BUTTON_X1);
+         },
+         {0}},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        video_close();
+        video_open();  // forgets the buttons of the case before
+        c.batch();
+        for (size_t i = 0; i < c.passes.size(); ++i) {
+            EXPECT_EQ(event_pump(), 0);
+            int x = 0, y = 0;
+            EXPECT_EQ(mouse_state(&x, &y), c.passes[i]) << "pass " << i;
+            EXPECT_EQ(x, 40);
+            EXPECT_EQ(y, 30);
+        }
+    }
+}
+
+TEST_F(EventPumpTest, ASlowClickIsReportedAsItHappens) {
+    press(40, 30);
+    event_pump();
+    EXPECT_EQ(mouse_state(nullptr, nullptr), MOUSE_LEFT);
+    release(40, 30);
+    event_pump();
+    EXPECT_EQ(mouse_state(nullptr, nullptr), 0) << "a release in a later pump is not held back";
+}
+
 TEST_F(EventPumpTest, ReopeningTheWindowClearsTheInput) {
     press(10, 10, SDL_BUTTON_LEFT);
     key_down(SDLK_z, "z");
@@ -273,6 +362,19 @@ TEST_F(EventPumpTest, ReopeningTheWindowClearsTheInput) {
     video_open();
     EXPECT_EQ(zoom_key_held, 0);
     EXPECT_EQ(mouse_state(nullptr, nullptr), 0);
+
+    // Nor is a release held back from before the window was closed.
+    press(10, 10, SDL_BUTTON_LEFT);
+    release(10, 10, SDL_BUTTON_LEFT);
+    event_pump();
+    ASSERT_EQ(mouse_state(nullptr, nullptr), MOUSE_LEFT);
+    video_close();
+    video_open();
+    press(10, 10, SDL_BUTTON_LEFT);
+    event_pump();
+    EXPECT_EQ(mouse_state(nullptr, nullptr), MOUSE_LEFT);
+    event_pump();
+    EXPECT_EQ(mouse_state(nullptr, nullptr), MOUSE_LEFT) << "the held press stays down";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # End-to-end test in a real window under Xvfb, played with xdotool as a user would:
 # pause, draw a floor of wall, pick SAND from its menu section, paint a stroke, and see
 # the sand fall onto the floor once the pause is lifted (whole-screen screenshots, sand
-# counted by colour in the world area); then q and Enter quit with exit status 0.
+# counted by colour in the world area); then q and Enter quit with exit status 0. The
+# menu picks and the toolbar's pause button are quick clicks (xdotool click: press and
+# release at once, usually within one frame), which must not be lost.
 # Usage: real_window_play_test.sh TEVRIN COUNT_PIXELS SCALE
 . "$(dirname "$0")/xvfb_session.sh"
 tevrin=$1
@@ -22,8 +24,8 @@ win_y=$Y
 
 # The pointer at framebuffer point (x, y); keys go to the window under it.
 at() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)); sleep 0.15; }
-# A press held over a few frames (a click faster than a frame is not seen).
-click() { at "$1" "$2"; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.15; }
+# A quick click, press and release sent together.
+click() { at "$1" "$2"; xdotool click 1; sleep 0.15; }
 # A freehand drag along row y from x1 to x2.
 drag_row() {
     at "$1" "$3"
@@ -50,8 +52,7 @@ sand() {
         $(($5 * scale)) "$SAND" "$TOLERANCE" || echo "unreadable"
 }
 
-at 300 200
-key space                  # pause
+click 617 415              # pause, by the toolbar's button
 section 0
 item 9                     # solid wall (the tenth wall tool)
 drag_row 150 450 300       # the floor: cell row 75, y 300..303
