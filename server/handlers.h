@@ -16,6 +16,9 @@ void handle_vote(Service&, const Request&, Response&);
 void handle_tags(Service&, const Request&, Response&);
 void handle_tag(Service&, const Request&, Response&);
 
+// The text that refuses a request whose signature check gave `auth` (not AUTH_OK).
+const char* auth_refusal(int auth);
+
 // An administrator or moderator signed the request.
 bool signed_by_staff(const Request& request);
 

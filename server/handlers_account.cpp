@@ -8,22 +8,14 @@
 #include "server/text_rules.h"
 
 void handle_login(Service&, const Request& request, Response& response) {
-    switch (request.auth) {
-        case AUTH_OK:
-            response.text(request.user.role == ROLE_ADMIN       ? "OK ADMIN"
-                          : request.user.role == ROLE_MODERATOR ? "OK MOD"
-                                                                : "OK");
-            return;
-        case AUTH_THROTTLED:
-            response.text(msg::LOGIN_THROTTLED);
-            return;
-        case AUTH_FAILED:
-            response.text(msg::SERVER_ERROR);
-            return;
-        default:
-            response.text(msg::LOGIN_WRONG);
-            return;
+    if (request.auth != AUTH_OK) {
+        // Without a name the login is as wrong as with a wrong password.
+        response.text(request.auth == AUTH_NONE ? msg::LOGIN_WRONG : auth_refusal(request.auth));
+        return;
     }
+    response.text(request.user.role == ROLE_ADMIN       ? "OK ADMIN"
+                  : request.user.role == ROLE_MODERATOR ? "OK MOD"
+                                                        : "OK");
 }
 
 void handle_register(Service& service, const Request& request, Response& response) {

@@ -9,6 +9,19 @@ void Response::fail(int code, const char* t) {
     body.assign(t);
 }
 
+const char* auth_refusal(int auth) {
+    switch (auth) {
+        case AUTH_NONE:
+            return msg::SIGN_IN_FIRST;
+        case AUTH_THROTTLED:
+            return msg::LOGIN_THROTTLED;
+        case AUTH_FAILED:
+            return msg::SERVER_ERROR;
+        default:
+            return msg::LOGIN_WRONG;
+    }
+}
+
 bool signed_by_staff(const Request& r) { return r.auth == AUTH_OK && r.user.role >= ROLE_MODERATOR; }
 
 bool may_change(const Request& r, const SaveRecord& save) {

@@ -190,6 +190,10 @@ int listen_socket(const std::string& listen, std::string& bound, std::string& er
         return -1;
     }
     std::string host = listen.substr(0, colon), port = listen.substr(colon + 1);
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) > 65535) {
+        error = "the port of --listen is a number 0..65535, not '" + port + "'";
+        return -1;
+    }
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

@@ -29,20 +29,10 @@ void dispatch(Service& service, Request& request, Response& response) {
     }
     request.auth = service.accounts.authenticate(request.auth_user, request.auth_hash, request.address, request.user);
     if (route->access == ACCESS_SIGNED && request.auth != AUTH_OK) {
-        switch (request.auth) {
-            case AUTH_NONE:
-                response.text(msg::SIGN_IN_FIRST);
-                return;
-            case AUTH_THROTTLED:
-                response.text(msg::LOGIN_THROTTLED);
-                return;
-            case AUTH_FAILED:
-                response.fail(500, msg::SERVER_ERROR);
-                return;
-            default:
-                response.text(msg::LOGIN_WRONG);
-                return;
-        }
+        // Refusals are answers the program shows, so status 200; a failing database is 500.
+        if (request.auth == AUTH_FAILED) response.fail(500, msg::SERVER_ERROR);
+        else response.text(auth_refusal(request.auth));
+        return;
     }
     route->handler(service, request, response);
 }

@@ -1,0 +1,96 @@
+// The storage interface on its own, for what the requests cannot show: the schema
+// version on disk, a database newer than the program, and removals that take
+// everything hanging on a user or save.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "cli_support.h"
+#include "server/storage.h"
+#include "server/storage_sqlite_schema.h"
+
+namespace {
+
+SaveContent content(const std::string& name, bool published) {
+    SaveContent c;
+    c.name = name;
+    c.name_folded = name;
+    c.published = published;
+    c.data = {1, 2, 3};
+    c.thumb = {4, 5};
+    return c;
+}
+
+int sqlite_int(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            value = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST(SqliteStorage, NewDatabaseHasTheSchemaVersionAndWal) {
+    TempFolder dir;
+    std::string error;
+    auto storage = storage_open_sqlite(dir / "t.db", error);
+    ASSERT_TRUE(storage) << error;
+    EXPECT_EQ(sqlite_int(dir / "t.db", "PRAGMA user_version"), SQLITE_SCHEMA_VERSION);
+    EXPECT_TRUE(file_exists(dir / "t.db-wal"));
+}
+
+TEST(SqliteStorage, ANewerDatabaseIsRefused) {
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(storage_open_sqlite(dir / "t.db", error));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "t.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_FALSE(storage_open_sqlite(dir / "t.db", error));
+    EXPECT_NE(error.find("schema version 99"), std::string::npos) << error;
+    EXPECT_FALSE(storage_open_sqlite(dir / "missing-folder/t.db", error));
+}
+
+TEST(SqliteStorage, RemovingAUserTakesTheirSavesTagsAndVotes) {
+    TempFolder dir;
+    std::string error;
+    auto s = storage_open_sqlite(dir / "t.db", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->user_add("ann", "h1", 0), STORE_OK);
+    ASSERT_EQ(s->user_add("ben", "h2", 0), STORE_OK);
+    EXPECT_EQ(s->user_add("ANN", "h3", 0), STORE_EXISTS);
+    UserRecord ann, ben;
+    ASSERT_EQ(s->user_find("ann", ann), STORE_OK);
+    ASSERT_EQ(s->user_find("ben", ben), STORE_OK);
+    EXPECT_EQ(s->user_find("Ann", ann), STORE_NOT_FOUND);
+    int64_t a = 0, b = 0;
+    ASSERT_EQ(s->save_create(ann.id, content("a", true), a), STORE_OK);
+    ASSERT_EQ(s->save_create(ben.id, content("b", true), b), STORE_OK);
+    ASSERT_EQ(s->vote_add(b, ann.id, 1), STORE_OK);
+    EXPECT_EQ(s->vote_add(b, ann.id, -1), STORE_EXISTS);
+    ASSERT_EQ(s->tag_add(b, "t", "t"), STORE_OK);
+    ASSERT_EQ(s->tag_vote(b, "t", ann.id, -1, -2), STORE_OK);
+    ASSERT_EQ(s->tag_add(a, "t", "t"), STORE_OK);
+
+    ASSERT_EQ(s->user_remove("ann"), STORE_OK);
+    SaveRecord r;
+    EXPECT_EQ(s->save_find(a, r), STORE_NOT_FOUND);
+    ASSERT_EQ(s->save_find(b, r), STORE_OK);
+    EXPECT_EQ(r.votes_up, 0);
+    EXPECT_EQ(sqlite_int(dir / "t.db", "SELECT COUNT(*) FROM tag_votes"), 0);
+    EXPECT_EQ(sqlite_int(dir / "t.db", "SELECT COUNT(*) FROM tags"), 1);
+    EXPECT_EQ(s->user_remove("ann"), STORE_NOT_FOUND);
+    EXPECT_EQ(s->vote_add(a, ben.id, 1), STORE_NOT_FOUND);
+
+    // IDs are not given out again, also after the newest save went.
+    ASSERT_EQ(s->save_delete(b), STORE_OK);
+    int64_t c = 0;
+    ASSERT_EQ(s->save_create(ben.id, content("c", false), c), STORE_OK);
+    EXPECT_GT(c, b);
+}
+
+}  // namespace
