@@ -13,6 +13,7 @@
 #include "server/data_folder.h"
 #include "server/http_daemon.h"
 #include "server/register_page.h"
+#include "server/release_commands.h"
 #include "server/storage.h"
 #include "server/text_rules.h"
 
@@ -21,6 +22,7 @@ const char* const USAGE =
     "       tevrin-server user add NAME [--role user|moderator|admin] [--data DIR]   (password on standard input)\n"
     "       tevrin-server user role NAME user|moderator|admin [--data DIR]\n"
     "       tevrin-server user remove NAME [--data DIR]\n"
+    RELEASE_USAGE_LINES
     "The data folder defaults to $XDG_DATA_HOME/tevrin-server; serve listens on 127.0.0.1:8080.\n";
 
 namespace {
@@ -167,7 +169,7 @@ int cmd_serve(int argc, char** argv) {
     if (!accounts_init()) return fail("cannot start libsodium");
     std::unique_ptr<Storage> storage = storage_open_sqlite(o.data + "/" + DATABASE_FILE, error);
     if (!storage) return fail(error);
-    Service service(*storage);
+    Service service(*storage, o.data);
     std::string bound;
     HttpDaemon* daemon = daemon_start(service, o.listen, bound, error);
     if (!daemon) return fail(error);

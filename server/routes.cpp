@@ -12,6 +12,7 @@ const Route ROUTES[] = {
     {"/Vote.api", true, ACCESS_SIGNED, handle_vote},
     {"/Tag.api", true, ACCESS_SIGNED, handle_tag},
     {"/Delete.api", true, ACCESS_SIGNED, handle_delete},
+    {"/Update.api", false, ACCESS_ANYONE, handle_update},
     {"/register", false, ACCESS_ANYONE, handle_register},
     {nullptr, false, 0, nullptr},
 };

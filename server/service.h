@@ -2,16 +2,21 @@
 // dispatch() is everything between a parsed request and its answer.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "server/accounts.h"
 #include "server/request.h"
 #include "server/storage.h"
 
 struct Service {
-    explicit Service(Storage& s) : storage(s), accounts(s), registrations(REGISTRATIONS_PER_ADDRESS, 3600) {}
+    explicit Service(Storage& s, std::string data = "")
+        : storage(s), accounts(s), registrations(REGISTRATIONS_PER_ADDRESS, 3600), data_folder(std::move(data)) {}
 
     Storage& storage;
     Accounts accounts;
     Throttle registrations;  // new accounts per address and hour
+    std::string data_folder;  // where the published releases are (server/releases.h)
 
     static constexpr int REGISTRATIONS_PER_ADDRESS = 20;
 };
