@@ -1,6 +1,6 @@
-// Writes the seed inputs of the fuzz targets into DIR/save, DIR/thumb and DIR/update:
-// real saves and thumbnails of small built worlds and update payloads of them, each
-// behind the targets' prefix bytes.
+// Writes the seed inputs of the fuzz targets into DIR/save, DIR/thumb, DIR/update and
+// DIR/http: real saves and thumbnails of small built worlds, update payloads of them and
+// HTTP answers, each behind the targets' prefix bytes.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -62,6 +62,21 @@ std::vector<uint8_t> plain(const std::vector<uint8_t>& save, int version) {
     return out;
 }
 
+struct HttpSeed {
+    const char* name;
+    uint8_t piece;  // the fuzz target's piece-size byte
+    const char* answer;
+};
+
+constexpr HttpSeed HTTP_SEEDS[] = {
+    {"length", 63, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
+    {"chunked", 3,
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\n1A\r\nabcdefghijklmnopqrstuvwxyz\r\n"
+     "0\r\nTrailer: t\r\n\r\nHTTP/1.1 204 No Content\r\n\r\n"},
+    {"continue", 10, "HTTP/1.1 100 Continue\n\nHTTP/1.1 404 Not Found\nContent-Length: 2\n\nno"},
+    {"bare", 0, "HTTP/1.0 200 OK\nServer: x\n\nHTTP/1.1\n\n"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +89,7 @@ int main(int argc, char** argv) {
     mkdir((dir + "/save").c_str(), 0755);
     mkdir((dir + "/thumb").c_str(), 0755);
     mkdir((dir + "/update").c_str(), 0755);
+    mkdir((dir + "/http").c_str(), 0755);
     bool ok = true;
 
     small_world();
@@ -92,6 +108,10 @@ int main(int argc, char** argv) {
     ok &= write(dir + "/update/payload.bin", {0}, payload);
     ok &= write(dir + "/update/program.bin", {1}, small);
     ok &= write(dir + "/update/version.bin", {0}, {'4', '1', '.', '4', '\n'});
+    // HTTP answers as servers send them, two after each other on a kept connection.
+    for (const HttpSeed& seed : HTTP_SEEDS)
+        ok &= write(dir + "/http/" + seed.name + ".bin", {seed.piece},
+                    std::vector<uint8_t>(seed.answer, seed.answer + std::strlen(seed.answer)));
 
     world_reset();
     for (int i = 0; i < 3000; ++i) put(i, 1 + i % 57, (i * 37) % SIM_W, (i * 11) % SIM_H);

@@ -1,29 +1,11 @@
 // Requests that fail: no network, a proxy or host that cannot be found, a refused
 // connection, a server that never answers or goes away in the middle of an answer.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 
 #include "tests/net/net_fixture.h"
 
 namespace {
-
-// A port on 127.0.0.1 with nobody listening.
-int closed_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -62,7 +44,7 @@ TEST(HttpFailure, UnknownHostIs602) {
 TEST(HttpFailure, RefusedConnectionIs600) {
     ASSERT_EQ(net_start(nullptr), 1);
     int status = 0;
-    const std::string url = "127.0.0.1:" + std::to_string(closed_port()) + "/";
+    const std::string url = "127.0.0.1:" + std::to_string(unused_port()) + "/";
     http_get(url.c_str(), &status, nullptr);
     EXPECT_EQ(status, HTTP_INTERNAL_CLIENT_ERROR);
     net_stop();

@@ -2,7 +2,11 @@
 // without a proxy, and short forms for a request and its answer.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +14,20 @@
 #include "net/http.h"
 #include "tests/net/raw_server.h"
 #include "version/version.h"
+
+// A port on 127.0.0.1 that nobody listens on (for a server to be started on, or to be
+// refused by).
+inline int unused_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
 
 struct Answer {
     int status = 0;

@@ -13,6 +13,7 @@ int cmd_info(const Args& args);
 int cmd_thumb(const Args& args);
 int cmd_specimen(const Args& args);
 int cmd_bench(const Args& args);
+int cmd_fetch(const Args& args);
 
 // Prints "tevrin-cli: <message>" on the error stream and returns 2.
 int usage_error(const std::string& message);

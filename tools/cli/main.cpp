@@ -21,6 +21,7 @@ const Command COMMANDS[] = {
     {"thumb", "thumb (SAVE | THUMB) [--scale S] OUT.ppm\n                           draw the thumbnail of a save or of a compressed thumbnail file", cmd_thumb, false},
     {"specimen", "specimen OUT.ppm         draw every glyph, sample texts and the menu buttons into a picture", cmd_specimen, false},
     {"bench", "bench [OPTIONS]          time the whole frame on the benchmark scenes: fps, ns per particle, memory", cmd_bench, true},
+    {"fetch", "fetch URL [OPTIONS]      one request through the program's HTTP client; a JSON line per answer", cmd_fetch, true},
 };
 
 void print_help() {
