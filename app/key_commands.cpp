@@ -18,10 +18,10 @@
 #include "app/world_commands.h"
 #include "app/zoom.h"
 #include "gfx/cp1251.h"
-#include "gfx/ppm.h"
 #include "platform/video.h"
 #include "render/display_mode.h"
 #include "sim/world.h"
+#include "store/frame_dump.h"
 
 namespace {
 

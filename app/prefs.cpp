@@ -3,22 +3,26 @@
 // moderator bytes, the proxy, the major and minor version and the update flag.
 #include "app/prefs.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/online_state.h"
 #include "app/settings.h"
 #include "sim/world.h"
 #include "store/credentials.h"
 #include "store/prefs_file.h"
+#include "store/safe_file.h"
 
 int recorded_major = 0;
 int recorded_minor = 0;
 int update_flag = 0;
 
 namespace {
+
+// Larger files are not preferences files of any kind; they are left alone.
+constexpr std::size_t PREFS_FILE_MAX = 1u << 20;
 
 // The longest texts read back: what the buffers hold besides their terminator (63).
 constexpr int USER_LIMIT = LOGIN_USER_SIZE - 1;
@@ -86,7 +90,11 @@ void read_fields(std::FILE* f) {
 
 void write_prefs(int flag) {
     keep_credentials();
-    std::FILE* f = std::fopen(PREFS_PATH, "wb");
+    // The whole file is made in memory and then replaces the old one in one step, so
+    // that a crash never leaves a cut or empty file behind.
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
     if (!f) return;
     std::fwrite("TDef", 1, 4, f);
     write_pstring(f, login_user);
@@ -98,18 +106,21 @@ void write_prefs(int flag) {
     write_pstring(f, proxy_setting);
     const unsigned char version[3] = {static_cast<unsigned char>(VERSION_MAJOR),
                                       static_cast<unsigned char>(VERSION_MINOR), static_cast<unsigned char>(flag)};
-    std::fwrite(version, 1, 3, f);
-    std::fclose(f);
+    const bool whole = std::fwrite(version, 1, 3, f) == 3;
+    if (std::fclose(f) == 0 && whole) file_write(PREFS_PATH, data, size, PATH_DATA);
+    std::free(data);
 }
 
 void read_prefs() {
-    std::FILE* f = std::fopen(PREFS_PATH, "rb");
+    // A link, FIFO, device or folder of the name is treated as no file and left alone.
+    std::vector<uint8_t> bytes;
+    if (file_read(PREFS_PATH, bytes, PREFS_FILE_MAX, PATH_DATA) != FILE_OK) return;
+    // A file cut before the end of its signature is what a crash during a write of an
+    // older version leaves: nothing to read, but not a foreign file either. It stays
+    // until the next write replaces it whole.
+    if (bytes.size() < 4) return;
+    std::FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
     if (!f) return;
-    struct stat info;
-    if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(f);  // not a file (a directory, say): treated as missing, left alone
-        return;
-    }
     char signature[4];
     const bool whole = std::fread(signature, 1, 4, f) == 4;
     if (whole && std::memcmp(signature, "TDef", 4) == 0) {
@@ -119,7 +130,7 @@ void read_prefs() {
     }
     if (whole && std::memcmp(signature, "MoFo", 4) == 0) read_old_kind(f);
     std::fclose(f);
-    std::remove(PREFS_PATH);  // so that the next write starts clean
+    file_remove(PREFS_PATH, PATH_DATA);  // so that the next write starts clean
 }
 
 void prefs_reset() {

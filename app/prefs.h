@@ -3,7 +3,11 @@
 // the display mode, the proxy, and the version and update flag the self-update leaves
 // for the next start. Read once at start-up, rewritten whole when a setting changes.
 // Nothing is ever reported: a missing file leaves the defaults, a file of another kind
-// is deleted, a bad field ends the reading there, and write failures are ignored.
+// is deleted, a bad field ends the reading there, and write failures are ignored. The
+// file is replaced whole in one step, so a crash leaves the old file or the new one; a
+// file shorter than its signature is kept (not taken for a foreign one) until the next
+// write replaces it. A link, FIFO, device or folder of the name counts as no file and
+// is neither followed, waited on nor replaced.
 #pragma once
 
 constexpr const char* PREFS_PATH = "tevrin.def";

@@ -208,6 +208,53 @@ const char* file_result_text(int result) {
     }
 }
 
+namespace {
+
+// Reads to the end of the stream into `out` (a string or a byte vector), at most `limit`.
+template <typename Buffer>
+int read_stream_into(int fd, Buffer& out, std::size_t limit) {
+    out.clear();
+    int result = FILE_OK;
+    try {
+        char chunk[READ_CHUNK];
+        for (;;) {
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) result = FILE_FAILED;
+            if (n <= 0) break;
+            if (static_cast<std::size_t>(n) > limit - out.size()) {
+                result = FILE_TOO_LARGE;
+                break;
+            }
+            out.insert(out.end(), chunk, chunk + n);
+        }
+    } catch (const std::bad_alloc&) {
+        result = FILE_NO_MEMORY;
+    }
+    if (result != FILE_OK) {
+        out.clear();
+        out.shrink_to_fit();
+    }
+    return result;
+}
+
+template <typename Buffer>
+int input_read_into(const char* path, Buffer& out, std::size_t limit) {
+    out.clear();
+    const int fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? FILE_ABSENT : FILE_FAILED;
+    struct stat info;
+    const bool too_large =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > limit;
+    const int result = too_large ? FILE_TOO_LARGE : read_stream_into(fd, out, limit);
+    const int reason = errno;
+    close(fd);
+    errno = reason;
+    return result;
+}
+
+}  // namespace
+
 int file_read(const char* path, std::vector<uint8_t>& bytes, std::size_t limit, PathKind kind) {
     bytes.clear();
     Folder f;
@@ -223,56 +270,17 @@ int file_read(const char* path, std::vector<uint8_t>& bytes, std::size_t limit, 
         close(fd);
         return FILE_NOT_REGULAR;
     }
-    result = FILE_OK;
-    try {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-        uint8_t chunk[READ_CHUNK];
-        for (;;) {
-            const ssize_t n = read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) result = FILE_FAILED;
-            if (n <= 0) break;
-            if (static_cast<std::size_t>(n) > limit - bytes.size()) {
-                result = FILE_TOO_LARGE;
-                break;
-            }
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-    } catch (const std::bad_alloc&) {
-        result = FILE_NO_MEMORY;
-    }
+    result = read_stream_into(fd, bytes, limit);
     close(fd);
-    if (result != FILE_OK) {
-        bytes.clear();
-        bytes.shrink_to_fit();
-    }
     return result;
 }
 
-int stream_read(int fd, std::string& text, std::size_t limit) {
-    text.clear();
-    int result = FILE_OK;
-    try {
-        char chunk[READ_CHUNK];
-        for (;;) {
-            const ssize_t n = read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) result = FILE_FAILED;
-            if (n <= 0) break;
-            if (static_cast<std::size_t>(n) > limit - text.size()) {
-                result = FILE_TOO_LARGE;
-                break;
-            }
-            text.append(chunk, static_cast<std::size_t>(n));
-        }
-    } catch (const std::bad_alloc&) {
-        result = FILE_NO_MEMORY;
-    }
-    if (result != FILE_OK) {
-        text.clear();
-        text.shrink_to_fit();
-    }
-    return result;
+int stream_read(int fd, std::string& text, std::size_t limit) { return read_stream_into(fd, text, limit); }
+
+int input_read(const char* path, std::string& text, std::size_t limit) { return input_read_into(path, text, limit); }
+
+int input_read(const char* path, std::vector<uint8_t>& bytes, std::size_t limit) {
+    return input_read_into(path, bytes, limit);
 }
 
 int file_probe(const char* path, PathKind kind) {

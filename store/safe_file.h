@@ -53,6 +53,11 @@ int file_read(const char* path, std::vector<uint8_t>& bytes, std::size_t limit, 
 // end or up to `limit` bytes; more is FILE_TOO_LARGE. Blocks as the stream does.
 int stream_read(int fd, std::string& text, std::size_t limit);
 
+// Reads a file the user named as input: links are followed and pipes or devices read
+// as streams (the user chose them), but never more than `limit` bytes.
+int input_read(const char* path, std::string& text, std::size_t limit);
+int input_read(const char* path, std::vector<uint8_t>& bytes, std::size_t limit);
+
 // What stands at `path`: FILE_OK for a regular file, FILE_ABSENT for nothing,
 // FILE_NOT_REGULAR for anything else. Never follows the file itself if it is a link.
 int file_probe(const char* path, PathKind kind);

@@ -3,14 +3,13 @@
 #include "store/stamps.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
+#include "store/safe_file.h"
 #include "store/save.h"
-#include "store/save_file.h"
 
 StampEntry stamp_list[STAMP_MAX];
 int stamps_used = 0;
@@ -19,31 +18,41 @@ namespace {
 
 int64_t system_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-constexpr int NAME_COUNTER_MAX = 0xFF;  // two hex digits per second
+// Names tried for one stamp before giving up: taken names are skipped.
+constexpr int NAME_TRIES = 4096;
+// An index longer than this is not ours; only its first STAMP_MAX records count anyway.
+constexpr std::size_t INDEX_FILE_MAX = 1u << 20;
 
 int64_t name_second = -1;  // the second of the last name made
-int name_counter = 0;      // names made in that second, minus one
+int64_t name_counter = 0;  // names made in that second, minus one
 
 // "stamps/<name>.stm"; the name has been checked, so the path stays in the folder.
 void stamp_path(const char* name, char* path, std::size_t size) {
     std::snprintf(path, size, "%s/%.*s.stm", STAMP_DIR, STAMP_NAME_LENGTH, name);
 }
 
-// A fresh name: the clock's seconds (low 32 bits) and the count of names made before
-// in that second. False when that second has used all its names.
-bool make_name(char* name) {
+// The first name to try for a new stamp, as a 40-bit number: the clock's seconds (low
+// 32 bits) and the count of names made before in that second. A count past 0xFF carries
+// into the seconds, which is the next free name after the second's last one.
+uint64_t first_name_number() {
     const int64_t now = stamp_clock();
     if (now != name_second) {
         name_second = now;
         name_counter = 0;
-    } else if (name_counter >= NAME_COUNTER_MAX) {
-        return false;
     } else {
         ++name_counter;
     }
-    std::snprintf(name, STAMP_NAME_LENGTH + 1, "%08x%02x", static_cast<unsigned>(static_cast<uint32_t>(now)),
-                  static_cast<unsigned>(name_counter));
-    return true;
+    return (static_cast<uint64_t>(static_cast<uint32_t>(now)) << 8) + static_cast<uint64_t>(name_counter);
+}
+
+void name_text(uint64_t number, char* name) {
+    std::snprintf(name, STAMP_NAME_LENGTH + 1, "%010" PRIx64, static_cast<uint64_t>(number & 0xFFFFFFFFFFull));
+}
+
+bool name_listed(const char* name) {
+    for (const StampEntry& e : stamp_list)
+        if (std::strncmp(e.name, name, STAMP_NAME_LENGTH + 1) == 0) return true;
+    return false;
 }
 
 void clear_entry(StampEntry& e) { std::memset(&e, 0, sizeof e); }
@@ -58,7 +67,7 @@ void set_preview(StampEntry& e, const std::vector<uint8_t>& bytes) {
 bool read_stamp_file(const char* name, std::vector<uint8_t>& bytes) {
     char path[64];
     stamp_path(name, path, sizeof path);
-    return read_file_bytes(path, bytes, STAMP_FILE_MAX);
+    return file_read(path, bytes, STAMP_FILE_MAX, PATH_DATA) == FILE_OK;
 }
 
 // The preview of an entry from its file; none when the file is missing or unreadable.
@@ -69,17 +78,35 @@ void make_preview(StampEntry& e) {
 }
 
 // The names of the list in order, up to the first unused entry, deleted ones left out.
+// The new index replaces the old one in one step: a crash never empties the library.
 bool write_index() {
-    std::FILE* f = std::fopen(STAMP_INDEX_PATH, "wb");
-    if (!f) return false;
-    bool ok = true;
+    char records[STAMP_MAX * STAMP_NAME_LENGTH];
+    std::size_t length = 0;
     for (const StampEntry& e : stamp_list) {
         if (!e.name[0]) break;
         if (e.deleted) continue;
-        if (std::fwrite(e.name, 1, STAMP_NAME_LENGTH, f) != STAMP_NAME_LENGTH) ok = false;
+        std::memcpy(records + length, e.name, STAMP_NAME_LENGTH);
+        length += STAMP_NAME_LENGTH;
     }
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
+    return file_write(STAMP_INDEX_PATH, records, length, PATH_DATA) == FILE_OK;
+}
+
+// Writes the stamp under the first name from the clock that is neither listed nor on
+// disk. False when it cannot be written.
+bool write_new_stamp(const std::vector<uint8_t>& bytes, char* name) {
+    uint64_t number = first_name_number();
+    for (int tries = 0; tries < NAME_TRIES; ++tries, ++number) {
+        name_text(number, name);
+        if (name_listed(name)) continue;
+        char path[64];
+        stamp_path(name, path, sizeof path);
+        const int result = file_write(path, bytes, PATH_DATA, WRITE_NO_REPLACE);
+        if (result == FILE_EXISTS) continue;
+        if (result != FILE_OK) return false;
+        name_counter += tries;  // the next name of this second comes after this one
+        return true;
+    }
+    return false;
 }
 
 // Entry `index` to the front; the entries before it move one place down.
@@ -109,11 +136,11 @@ void stamp_index_load() {
     for (StampEntry& e : stamp_list) clear_entry(e);
     stamps_used = 0;
 
-    char records[STAMP_MAX * STAMP_NAME_LENGTH];
-    std::FILE* f = std::fopen(STAMP_INDEX_PATH, "rb");
-    if (!f) return;
-    const std::size_t length = std::fread(records, 1, sizeof records, f);
-    std::fclose(f);
+    // A link, FIFO, device or folder in the index's place is no index: an empty library.
+    std::vector<uint8_t> bytes;
+    if (file_read(STAMP_INDEX_PATH, bytes, INDEX_FILE_MAX, PATH_DATA) != FILE_OK) return;
+    const char* records = reinterpret_cast<const char*>(bytes.data());
+    const std::size_t length = std::min(bytes.size(), static_cast<std::size_t>(STAMP_MAX * STAMP_NAME_LENGTH));
 
     // A trailing partial record is ignored; a record that is not one of our names is
     // skipped (it could otherwise name a path outside the folder).
@@ -131,16 +158,10 @@ void stamp_index_load() {
 int stamp_store(int x, int y, int w, int h) {
     const std::vector<uint8_t> bytes = save_encode(x, y, w, h);
     if (bytes.empty()) return 0;
-    std::error_code ignored;
-    std::filesystem::create_directory(STAMP_DIR, ignored);
+    // A link or anything else named "stamps" is not the folder: nothing is written.
+    if (folder_make(STAMP_DIR, PATH_DATA) != FILE_OK) return 0;
     char name[STAMP_NAME_LENGTH + 1];
-    if (!make_name(name)) return 0;
-    char path[64];
-    stamp_path(name, path, sizeof path);
-    if (!write_file_bytes(path, bytes)) {
-        std::remove(path);  // a partly written file is no stamp
-        return 0;
-    }
+    if (!write_new_stamp(bytes, name)) return 0;
 
     // The oldest entry falls off the end when the library is full; its file stays.
     std::move_backward(stamp_list, stamp_list + STAMP_MAX - 1, stamp_list + STAMP_MAX);

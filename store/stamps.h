@@ -5,6 +5,9 @@
 // lowercase hex digits are skipped, so nothing read can name a file outside the folder.
 // File errors are silent: a missing index is an empty library, a missing stamp file an
 // entry without preview (neither shown nor loaded), an unwritable stamp is not added.
+// A link, FIFO, device or folder where the folder, the index or a stamp file belongs
+// counts as missing and is left alone. The index is replaced whole in one step, and a
+// new stamp never takes a name that is listed or on disk: the next free name is used.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +40,9 @@ extern int64_t (*stamp_clock)();
 void stamp_index_load();
 
 // Saves the world rectangle (pixels, snapped to cells as save_encode does) as a new
-// stamp at the front. Returns 1 when stored, 0 when the library is unchanged.
+// stamp at the front, named "%08x%02x" from the clock's seconds and a per-second
+// counter, or the next free name after it when that one is taken. Returns 1 when
+// stored, 0 when the library is unchanged.
 int stamp_store(int x, int y, int w, int h);
 
 // The bytes of stamp `index`, or an empty vector when the entry has no name or no

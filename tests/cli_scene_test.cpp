@@ -275,7 +275,7 @@ TEST_F(CliScene, WrittenSceneReadsBackTheSame) {
         "air": [{"x": 7, "y": 8, "pressure": 0.1, "vx": -0.0}],
         "particles": [{"type": "WATR", "x": 10.1, "y": 20.7, "temperature": 36.6},
                       {"type": "FIRE", "x": 30, "y": 40}, {"type": "STKM", "x": 200, "y": 100},
-                      {"type": "GLAS", "x": 31, "y": 40, "vx": "nan", "vy": "-inf"}],
+                      {"type": "GLAS", "x": 31, "y": 40, "vx": 1e-45, "vy": -3.4028235e38}],
         "paint": [{"op": "brush", "x": 300, "y": 300, "r": 3, "tool": "SAND"}]})"),
               "");
     std::string first = scene_json(0);
@@ -284,7 +284,6 @@ TEST_F(CliScene, WrittenSceneReadsBackTheSame) {
     std::string second = scene_json(0);
     EXPECT_EQ(first, second);
     EXPECT_NE(first.find("\"type_name\": \"STKM\""), std::string::npos);
-    EXPECT_NE(first.find("\"vx\": \"nan\""), std::string::npos);
 }
 
 TEST_F(CliScene, RestoredSceneReadsBackTheSame) {
@@ -313,7 +312,9 @@ TEST_F(CliScene, BadScenesNameTheProblem) {
         {R"({"display_mode": 7})", "'display_mode' must be 0..6, not 7"},
         {R"({"paused": 2})", "'paused' must be 0..1"},
         {R"({"pause": 1})", "unknown key 'pause'"},
-        {R"({"stickman": [1, 2]})", "'stickman' must be a list of 19 numbers"},
+        {R"({"stickman": [1, 2]})", "'stickman' must be a list of 19 finite numbers"},
+        {R"({"stickman": [0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "nan"]})",
+         "'stickman' must be a list of 19 finite numbers"},
         {R"({"walls": {}})", "'walls' must be a list, not"},
         {R"({"walls": [3]})", "walls[0]: must be an object, not a number"},
         {R"({"walls": [{"x": 153, "y": 0, "code": 1}]})", "walls[0]: 'x' must be 0..152, not 153"},
@@ -340,6 +341,21 @@ TEST_F(CliScene, BadScenesNameTheProblem) {
          "particles[0]: unknown element 'LAVAX'"},
         {R"({"particles": [{"type": "WATR", "x": 1, "y": 1, "life": 3000000000}]})",
          "particles[0]: 'life' must be"},
+        // Values that would overflow a count-down or a colour, or make a NaN an integer.
+        {R"({"particles": [{"type": "FIRE", "x": 1, "y": 1, "life": -2147483648}]})",
+         "particles[0]: 'life' must be -1000000..1000000, not -2147483648"},
+        {R"({"particles": [{"type": "FIRE", "x": 1, "y": 1, "life": 2147483647}]})",
+         "particles[0]: 'life' must be -1000000..1000000, not 2147483647"},
+        {R"({"particles": [{"type": "WATR", "x": 1, "y": 1, "vx": "nan"}]})",
+         "particles[0]: 'vx' must be a finite number, not \"nan\""},
+        {R"({"particles": [{"type": "LAVA", "x": 1, "y": 1, "temperature": "nan"}]})",
+         "particles[0]: 'temperature' must be a finite number"},
+        {R"({"particles": [{"index": 2, "type": "GLAS", "x": 1, "y": 1, "new_pressure": "-inf"}]})",
+         "particles[0]: 'new_pressure' must be a finite number"},
+        {R"({"air": [{"x": 0, "y": 1, "pressure": "nan"}]})", "air[0]: 'pressure' must be a finite number"},
+        {R"({"air": [{"x": 0, "y": 1, "vx": "inf"}]})", "air[0]: 'vx' must be a finite number"},
+        {R"({"walls": [{"x": 0, "y": 1, "code": 9, "fan_vy": "-inf"}]})",
+         "walls[0]: 'fan_vy' must be a finite number"},
         {R"({"particles": [{"type": "WATR", "type_name": "SAND", "x": 1, "y": 1}]})",
          "particles[0]: type_name 'SAND' does not match type 2 (WATR)"},
         {R"({"particles": [{"index": 3, "type": "WATR", "x": 1, "y": 1}, {"index": 3, "type": "SAND", "x": 2, "y": 1}]})",
@@ -363,7 +379,9 @@ TEST_F(CliScene, BadScenesNameTheProblem) {
         {R"({"paint": [{"op": "line", "x": 1, "y": 1, "x2": 5, "tool": "WATR"}]})",
          "paint[0]: 'y2' is missing"},
         {R"({"paint": [{"op": "brush", "x": 1, "y": 1, "r": -1, "tool": "WATR"}]})",
-         "paint[0]: 'r' must be 0..612"},
+         "paint[0]: 'r' must be 0..16"},
+        {R"({"paint": [{"op": "line", "x": 0, "y": 0, "x2": 611, "y2": 383, "r": 612, "tool": "WATR"}]})",
+         "paint[0]: 'r' must be 0..16, not 612"},
         {R"({"paint": [{"op": "brush", "x": 1, "y": 1, "tool": "LAZER"}]})",
          "paint[0]: unknown tool 'LAZER'"},
         {R"({"paint": [{"op": "brush", "x": 1, "y": 1, "tool": 126}]})",
@@ -377,6 +395,10 @@ TEST_F(CliScene, BadScenesNameTheProblem) {
         {R"({"paint": [{"op": "fill", "x": 1, "y": 1, "tool": "WALL_STREAM"}]})",
          "paint[0]: fill does not take tool 125"},
         {R"({"particles": [)", "invalid JSON: parse error at line 1"},
+        // Outside text in a message is escaped and cut short.
+        {"{\"a\\nb\": 1}", "unknown key 'a\\nb'"},
+        {"{\"\\u001b[2J\": 1}", "unknown key '\\x1b[2J'"},
+        {R"({"particles": [{"type": "WATR\bIS", "x": 1, "y": 1}]})", "unknown element 'WATR\\x08IS'"},
     };
     for (const auto& c : cases) {
         runner_start(RNG_DEFAULT_SEED);

@@ -1,5 +1,5 @@
 // Frame dumps, read back by netpbm's own readers (pnmfile, pnmtoplainpnm).
-#include "gfx/ppm.h"
+#include "store/frame_dump.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -106,6 +106,28 @@ TEST_F(FrameDumpTest, FileThatCannotBeCreatedLeavesTheCounter) {
     EXPECT_EQ(image.w, 2);
     EXPECT_EQ(image.h, 2);
     EXPECT_EQ(image.pixels, std::vector<uint32_t>(pixels, pixels + 4));
+}
+
+// A link or a FIFO of the next dump's name is neither written through nor waited on;
+// a file a link points to stays as it was.
+TEST_F(FrameDumpTest, ALinkOrFifoOfTheNameIsLeftAlone) {
+    const uint32_t pixels[1] = {0xFFFFFF};
+    const int first = frame_dump_counter;
+    const std::string victim = dir_.path() + "-victim";
+    std::FILE* f = std::fopen(victim.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("precious", f);
+    std::fclose(f);
+    ASSERT_EQ(symlink(victim.c_str(), dump_name(first).c_str()), 0);
+    dump_ppm(pixels, 1, 1, 1);
+    EXPECT_EQ(frame_dump_counter, first);
+    EXPECT_EQ(command_output("cat " + victim), "precious");
+    std::remove(victim.c_str());
+
+    ASSERT_EQ(unlink(dump_name(first).c_str()), 0);
+    ASSERT_EQ(mkfifo(dump_name(first).c_str(), 0644), 0);
+    dump_ppm(pixels, 1, 1, 1);
+    EXPECT_EQ(frame_dump_counter, first);
 }
 
 }  // namespace

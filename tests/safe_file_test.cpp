@@ -5,10 +5,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kill_during_write.h"
 #include "tests/working_dir.h"
 
 namespace {
@@ -168,43 +167,9 @@ TEST_F(SafeFileTest, NoReplaceKeepsATakenName) {
     EXPECT_TRUE(extra_names(".", {"stamp", "other"}).empty());
 }
 
-// The write that stops: writes one byte, tells the parent, and waits to be killed.
-int stop_pipe = -1;
-ssize_t stopping_write(int fd, const void* data, std::size_t size) {
-    if (size == 0) return 0;
-    const ssize_t n = ::write(fd, data, 1);
-    const char ready = 1;
-    if (::write(stop_pipe, &ready, 1) != 1) _exit(3);
-    for (;;) pause();
-    return n;
-}
-
-// Runs file_write in a child that is killed in the middle of writing.
-void kill_during_write(const char* path, const std::string& text) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        stop_pipe = fds[1];
-        file_write_call = stopping_write;
-        file_write(path, bytes_of(text), PATH_DATA);
-        _exit(0);
-    }
-    close(fds[1]);
-    char ready = 0;
-    EXPECT_EQ(read(fds[0], &ready, 1), 1);
-    close(fds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
-}
-
 TEST_F(SafeFileTest, AKillDuringTheWriteLeavesTheOldFile) {
     put("tevrin.def", "the old settings");
-    kill_during_write("tevrin.def", "the new settings, cut short");
+    EXPECT_TRUE(kill_during_write([] { file_write("tevrin.def", bytes_of("the new settings, cut short"), PATH_DATA); }));
     EXPECT_EQ(contents("tevrin.def"), "the old settings");
     // Without a kill the new file takes its place whole.
     ASSERT_EQ(file_write("tevrin.def", bytes_of("the new settings"), PATH_DATA), FILE_OK);

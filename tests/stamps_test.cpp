@@ -3,6 +3,8 @@
 #include "store/stamps.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +16,9 @@
 #include "sim/particles.h"
 #include "sim/world.h"
 #include "store/save.h"
+#include "store/safe_file.h"
 #include "store/save_file.h"
+#include "tests/kill_during_write.h"
 #include "working_dir.h"
 
 namespace {
@@ -85,14 +89,16 @@ TEST_F(StampsTest, NamesAreTheSecondsAndACounterWithinTheSecond) {
     for (const std::string& n : listed()) EXPECT_TRUE(std::filesystem::exists(stamp_file(n))) << n;
 }
 
-TEST_F(StampsTest, ASecondThatHasUsedAllItsNamesStoresNoMore) {
+// Past the 256 names of one second the count carries into the seconds: the next free
+// name, which the next second's first name then skips.
+TEST_F(StampsTest, ASecondThatHasUsedAllItsNamesGoesOnWithTheNextFreeName) {
     for (int i = 0; i < 256; ++i) ASSERT_EQ(stamp_store(0, 0, 4, 4), 1) << i;
     EXPECT_EQ(std::string(stamp_list[0].name), "5f000000ff");
-    EXPECT_EQ(stamp_store(0, 0, 4, 4), 0);
-    EXPECT_EQ(std::string(stamp_list[0].name), "5f000000ff");
-    ++fake_now;
     EXPECT_EQ(stamp_store(0, 0, 4, 4), 1);
     EXPECT_EQ(std::string(stamp_list[0].name), "5f00000100");
+    ++fake_now;
+    EXPECT_EQ(stamp_store(0, 0, 4, 4), 1);
+    EXPECT_EQ(std::string(stamp_list[0].name), "5f00000101");
 }
 
 TEST_F(StampsTest, TheStampFileHoldsTheAreaAsSaved) {
@@ -270,6 +276,100 @@ TEST_F(StampsTest, DamagedOrHostileIndexFilesAreReadSafely) {
     EXPECT_GT(stamp_list[119].thumb_w, 0);
     ASSERT_FALSE(stamp_fetch(1).empty());
     EXPECT_EQ(read_text(STAMP_INDEX_PATH).size(), 1200u);
+}
+
+// A clock that repeats a second (stepped back, or a restart within the second) never
+// makes a new stamp replace an old one or list a name twice.
+TEST_F(StampsTest, ARepeatedSecondTakesTheNextFreeName) {
+    fake_now = 0x5f000010;
+    ASSERT_EQ(stamp_store(0, 0, 8, 8), 1);
+    const std::string first = stamp_list[0].name;
+    EXPECT_EQ(first, "5f00001000");
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(read_file_bytes(stamp_file(first).c_str(), kept));
+
+    // A restart: a fresh counter in the same second.
+    stamp_library_reset();
+    stamp_index_load();
+    create_particle(-1, 2, 2, WATR);  // a different stamp
+    ASSERT_EQ(stamp_store(0, 0, 8, 8), 1);
+    EXPECT_EQ(std::string(stamp_list[0].name), "5f00001001");
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(read_file_bytes(stamp_file(first).c_str(), after));
+    EXPECT_EQ(after, kept);
+
+    // The clock stepped back into that second, with a file of the next name left on
+    // disk by a stamp that is no longer listed.
+    write_text(stamp_file("5f00001002"), "an old stamp, unlisted");
+    fake_now = 0x5f000011;
+    ASSERT_EQ(stamp_store(0, 0, 8, 8), 1);
+    fake_now = 0x5f000010;
+    ASSERT_EQ(stamp_store(0, 0, 8, 8), 1);
+    EXPECT_EQ(std::string(stamp_list[0].name), "5f00001003");
+    EXPECT_EQ(read_text(stamp_file("5f00001002").c_str()), "an old stamp, unlisted");
+    EXPECT_EQ(read_text(STAMP_INDEX_PATH), std::string("5f00001003") + "5f00001100" + "5f00001001" + first);
+}
+
+// The folder, the index or a stamp file replaced by a link, a FIFO or a folder: each
+// counts as missing, is never followed or waited on, and nothing outside is written.
+TEST_F(StampsTest, SpecialFilesInTheLibraryAreLeftAlone) {
+    const std::vector<std::string> names = store_stamps(2);
+    const std::string outside = dir_.path() + "-outside";
+    ASSERT_TRUE(std::filesystem::create_directory(outside));
+    const std::string victim = outside + "/victim";
+    write_text(victim, "precious");
+    auto link_to = [](const std::string& target, const std::string& name) {
+        std::filesystem::remove(name);
+        ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
+    };
+
+    // The index a link to a file elsewhere: an empty library, and storing a stamp
+    // neither replaces the file nor the link.
+    link_to(victim, STAMP_INDEX_PATH);
+    stamp_index_load();
+    EXPECT_EQ(stamps_used, 0);
+    ++fake_now;
+    stamp_store(0, 0, 8, 8);
+    EXPECT_EQ(read_text(victim.c_str()), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(STAMP_INDEX_PATH));
+
+    // A FIFO as the index or as a listed stamp file: start-up goes on at once.
+    std::filesystem::remove(STAMP_INDEX_PATH);
+    ASSERT_EQ(mkfifo(STAMP_INDEX_PATH, 0644), 0);
+    stamp_index_load();
+    EXPECT_EQ(stamps_used, 0);
+    std::filesystem::remove(STAMP_INDEX_PATH);
+    write_text(STAMP_INDEX_PATH, names[1] + names[0]);
+    std::filesystem::remove(stamp_file(names[1]));
+    ASSERT_EQ(mkfifo(stamp_file(names[1]).c_str(), 0644), 0);
+    link_to(victim, stamp_file(names[0]));
+    stamp_index_load();
+    EXPECT_EQ(stamps_used, 2);
+    EXPECT_EQ(stamp_list[0].thumb_w, 0);
+    EXPECT_EQ(stamp_list[1].thumb_w, 0);
+    EXPECT_TRUE(stamp_fetch(0).empty());
+
+    // The folder itself a link elsewhere: nothing is read from or written into it.
+    std::filesystem::remove_all("stamps");
+    link_to(outside, "stamps");
+    write_text(outside + "/stamps.def", names[0]);
+    stamp_index_load();
+    EXPECT_EQ(stamps_used, 0);
+    ++fake_now;
+    EXPECT_EQ(stamp_store(0, 0, 8, 8), 0);
+    EXPECT_EQ(read_text((outside + "/stamps.def").c_str()), names[0]);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 2);
+    std::filesystem::remove_all(outside);
+}
+
+// A kill while the index is being rewritten leaves the old index: no stamp is lost.
+TEST_F(StampsTest, AKillDuringTheIndexWriteKeepsTheLibrary) {
+    const std::vector<std::string> names = store_stamps(5);
+    const std::string before = read_text(STAMP_INDEX_PATH);
+    EXPECT_TRUE(kill_during_write([] { stamp_delete(2); }));  // rewrites the index
+    EXPECT_EQ(read_text(STAMP_INDEX_PATH), before);
+    stamp_index_load();
+    EXPECT_EQ(stamps_used, 5);
 }
 
 TEST_F(StampsTest, AStampSelectionStoresTheSelectedCells) {

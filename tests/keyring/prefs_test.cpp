@@ -4,6 +4,8 @@
 #include "app/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include "platform/video.h"
 #include "sim/world.h"
 #include "store/credentials.h"
+#include "store/safe_file.h"
+#include "tests/kill_during_write.h"
 #include "tests/working_dir.h"
 
 namespace {
@@ -162,8 +166,6 @@ TEST_F(PrefsTest, ForeignFilesAreDeleted) {
         {"old kind", "MoFo" + std::string("whatever\x28\x07\x01", 11), 40, 7, 1},
         {"old kind, nothing but its signature", "MoFo", 'o', 'F', 'o'},
         {"unknown signature", prefs_file("ann", "", 2, 4, 1, 0, "").replace(0, 4, "XDef"), 0, 0, 0},
-        {"shorter than a signature", "TD", 0, 0, 0},
-        {"empty", "", 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,6 +216,81 @@ TEST_F(PrefsTest, AUserWithoutAKeptHashReadsBackWithAnEmptyHash) {
     EXPECT_EQ(login_user, std::string("dora"));
     EXPECT_EQ(logged_in, 1);
     EXPECT_EQ(login_hash, std::string());
+}
+
+// What a crash during an older, in-place write leaves (nothing, or part of the
+// signature) is no foreign file: it is kept, and the next write replaces it whole.
+TEST_F(PrefsTest, AnEmptyOrCutFileIsKeptUntilAWholeOneReplacesIt) {
+    for (const std::string& cut : {std::string(), std::string("TD")}) {
+        SCOPED_TRACE(cut.size());
+        reset_settings();
+        put_file(cut);
+        read_prefs();
+        EXPECT_EQ(file_bytes(), cut);
+        EXPECT_EQ(screen_scale, 1);
+        EXPECT_EQ(display_mode, 3);
+        screen_scale = 2;
+        write_prefs(0);
+        EXPECT_EQ(file_bytes(), prefs_file("", "", 2, 3, 0, 0, ""));
+    }
+}
+
+// A kill in the middle of writing the file leaves the old file whole: the settings
+// come back at the next start. (The child's user has no hash to keep, so it never
+// talks to the Secret Service.)
+TEST_F(PrefsTest, AKillDuringTheWriteLeavesTheOldFile) {
+    const std::string old_file = prefs_file("ann", "", 2, 5, 1, 0, "proxy:3128");
+    put_file(old_file);
+    EXPECT_TRUE(kill_during_write([] {
+        std::snprintf(login_user, sizeof login_user, "ann");
+        login_hash[0] = 0;
+        screen_scale = 1;
+        write_prefs(0);
+    }));
+    EXPECT_EQ(file_bytes(), old_file);
+    read_prefs();
+    EXPECT_EQ(login_user, std::string("ann"));
+    EXPECT_EQ(screen_scale, 2);
+    EXPECT_EQ(display_mode, 5);
+    EXPECT_EQ(proxy_setting, std::string("proxy:3128"));
+}
+
+// A link, FIFO or folder in the file's place is not read, followed, waited on,
+// replaced or deleted; a file a link points to outside the folder stays untouched.
+TEST_F(PrefsTest, SpecialFilesInTheFilesPlaceAreLeftAlone) {
+    const std::string outside = std::filesystem::current_path().string() + "-outside";
+    ASSERT_TRUE(std::filesystem::create_directory(outside));
+    const std::string victim = outside + "/victim";
+    std::ofstream(victim, std::ios::binary) << prefs_file("eve", "", 2, 6, 1, 1, "");
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& outside);
+    };
+    const Case cases[] = {
+        {"link to a file elsewhere",
+         [](const std::string& o) { ASSERT_EQ(symlink((o + "/victim").c_str(), PREFS_PATH), 0); }},
+        {"dangling link", [](const std::string& o) { ASSERT_EQ(symlink((o + "/new").c_str(), PREFS_PATH), 0); }},
+        {"FIFO", [](const std::string&) { ASSERT_EQ(mkfifo(PREFS_PATH, 0644), 0); }},
+        {"folder", [](const std::string&) { ASSERT_TRUE(std::filesystem::create_directory(PREFS_PATH)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_settings();
+        c.make(outside);
+        const auto kind = std::filesystem::symlink_status(PREFS_PATH).type();
+        read_prefs();  // a FIFO would block here if it were opened for real
+        EXPECT_EQ(login_user, std::string());
+        EXPECT_EQ(screen_scale, 1);
+        screen_scale = 2;
+        write_prefs(0);
+        EXPECT_EQ(std::filesystem::symlink_status(PREFS_PATH).type(), kind);
+        std::filesystem::remove(PREFS_PATH);
+    }
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              prefs_file("eve", "", 2, 6, 1, 1, ""));
+    EXPECT_FALSE(std::filesystem::exists(outside + "/new"));
+    std::filesystem::remove_all(outside);
 }
 
 // A directory in the file's place is neither read nor deleted.

@@ -15,6 +15,10 @@ int cmd_specimen(const Args& args);
 int cmd_bench(const Args& args);
 int cmd_fetch(const Args& args);
 
+// Prints "tevrin-cli: <message>" on the error stream as one short line (outside text
+// in it escaped and cut, see tools/cli/quote.h).
+void print_error(const std::string& message);
+
 // Prints "tevrin-cli: <message>" on the error stream and returns 2.
 int usage_error(const std::string& message);
 

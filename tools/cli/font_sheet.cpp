@@ -15,6 +15,7 @@
 #include "sim/elements.h"
 #include "sim/world.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/output_files.h"
 
 namespace {
 
@@ -306,6 +307,8 @@ void toolbar(uint32_t* page) {
 
 int cmd_specimen(const Args& args) {
     if (args.size() != 1) return usage_error("specimen takes one argument: the output PPM file");
+    std::string error;
+    if (!outputs_check(args, error)) return usage_error(error);
     const int page_size = SCREEN_W * SCREEN_H;
     std::vector<uint32_t> pixels(static_cast<size_t>(page_size) * PAGES, 0);
     glyph_table(pixels.data());
@@ -313,8 +316,9 @@ int cmd_specimen(const Args& args) {
     interface_page(pixels.data() + 2 * page_size);
     icon_page(pixels.data() + 3 * page_size);
     toolbar(pixels.data() + 3 * page_size);
-    if (!write_ppm(args[0].c_str(), pixels.data(), SCREEN_W, SCREEN_H * PAGES, SCREEN_W)) {
-        std::fprintf(stderr, "tevrin-cli: cannot write %s\n", args[0].c_str());
+    const std::vector<FileOutput> files = {{args[0], ppm_encode(pixels.data(), SCREEN_W, SCREEN_H * PAGES, SCREEN_W)}};
+    if (!outputs_write(files, error)) {
+        print_error(error);
         return 1;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "sim/elements.h"
 #include "sim/world.h"
 #include "tools/cli/names.h"
+#include "tools/cli/quote.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ int json_parse(std::string_view text, Json& out, std::string& error) {
     if (!out.is_discarded()) return 1;
     ErrorFinder finder;
     Json::sax_parse(text.begin(), text.end(), &finder);
-    error = "invalid JSON: " + (finder.message.empty() ? std::string("cannot parse") : finder.message);
+    // The parser's report quotes the input it stopped at: escaped and cut short.
+    error = "invalid JSON: " + (finder.message.empty() ? std::string("cannot parse") : one_line(finder.message, 200));
     return 0;
 }
 
@@ -133,7 +135,7 @@ void field_check_keys(FieldReader& r, std::initializer_list<std::string_view> al
         bool known = false;
         for (std::string_view k : allowed) known = known || it.key() == k;
         if (!known) {
-            field_fail(r, "unknown key '" + it.key() + "'");
+            field_fail(r, "unknown key " + quoted_input(it.key()));
             return;
         }
     }
@@ -169,8 +171,12 @@ bool field_int(FieldReader& r, const char* key, int64_t lo, int64_t hi, int64_t&
 bool field_float(FieldReader& r, const char* key, float& out) {
     const Json* v = member(r, key);
     if (!v) return false;
-    if (json_to_float(*v, out)) return true;
-    fail_type(r, key, "a number", *v);
+    if (!json_to_float(*v, out)) {
+        fail_type(r, key, "a number", *v);
+        return false;
+    }
+    if (std::isfinite(out)) return true;
+    field_fail(r, std::string("'") + key + "' must be a finite number, not " + v->dump());
     return false;
 }
 
@@ -208,7 +214,7 @@ bool field_element(FieldReader& r, const char* key, int lowest, int& out) {
         const std::string& name = v->get_ref<const std::string&>();
         int id = element_by_name(name);
         if (id < lowest) {
-            field_fail(r, "unknown element '" + name + "'");
+            field_fail(r, "unknown element " + quoted_input(name));
             return false;
         }
         out = id;
@@ -231,7 +237,7 @@ bool field_tool(FieldReader& r, const char* key, int& out) {
         const std::string& name = v->get_ref<const std::string&>();
         int id = tool_by_name(name);
         if (id < 0) {
-            field_fail(r, "unknown tool '" + name + "'");
+            field_fail(r, "unknown tool " + quoted_input(name));
             return false;
         }
         out = id;
@@ -258,7 +264,7 @@ bool field_wall_code(FieldReader& r, const char* key, int& out) {
         const std::string& name = v->get_ref<const std::string&>();
         int code = wall_code_by_name(name);
         if (code < 0) {
-            field_fail(r, "unknown wall code '" + name + "'");
+            field_fail(r, "unknown wall code " + quoted_input(name));
             return false;
         }
         out = code;

@@ -50,6 +50,8 @@ void field_check_keys(FieldReader& r, std::initializer_list<std::string_view> al
 bool field_require(FieldReader& r, const char* key);
 
 bool field_int(FieldReader& r, const char* key, int64_t lo, int64_t hi, int64_t& out);
+// A finite float: the simulation turns its values into pixels and integers, which an
+// infinity or a NaN would make undefined, so "nan", "inf" and "-inf" are refused here.
 bool field_float(FieldReader& r, const char* key, float& out);
 bool field_flag(FieldReader& r, const char* key, int& out);  // true/false, 1 or 0
 bool field_string(FieldReader& r, const char* key, std::string& out);

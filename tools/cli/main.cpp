@@ -1,5 +1,6 @@
 // tevrin-cli: the headless side of Tevrin, for users, tests, benchmarks and bug reports.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "tools/cli/commands.h"
@@ -50,7 +51,13 @@ int main(int argc, char** argv) {
             std::printf("usage: tevrin-cli %s\n", c.usage);
             return 0;
         }
-        return c.run(args);
+        // Allocation failure (a huge scene, say) thrown by the containers and the JSON
+        // library ends the command with one line, not an abort.
+        try {
+            return c.run(args);
+        } catch (const std::bad_alloc&) {
+            return usage_error(name + ": out of memory");
+        }
     }
     return usage_error("unknown command '" + name + "' (see tevrin-cli --help)");
 }

@@ -1,73 +1,49 @@
-// Temporary-then-rename output files, and whole-file input.
+// Checked output names, all-or-nothing outputs, and bounded whole-file input.
 #include "tools/cli/output_files.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "tools/cli/quote.h"
 
 namespace {
 
-constexpr int TEMP_NAME_TRIES = 100;
-
-std::string reason() { return std::strerror(errno); }
+std::string reason(int result) {
+    return result == FILE_FAILED || result == FILE_ABSENT ? std::strerror(errno) : file_result_text(result);
+}
 
 }  // namespace
 
-int pending_create(PendingFile& f, const std::string& path, std::string& error) {
-    f.path = path;
-    f.temp_path.clear();
-    for (int n = 0; n < TEMP_NAME_TRIES; ++n) {
-        std::string temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(n);
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) {
-            close(fd);
-            f.temp_path = temp;
-            return 1;
+int outputs_check(const std::vector<std::string>& paths, std::string& error) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const int kind = file_probe(paths[i].c_str(), PATH_USER);
+        if (kind == FILE_NOT_REGULAR) {
+            error = "cannot write " + quoted_input(paths[i]) + ": not a regular file (a link, FIFO, device or folder)";
+            return 0;
         }
-        if (errno != EEXIST) break;
+        for (std::size_t k = 0; k < i; ++k)
+            if (files_same(paths[k].c_str(), paths[i].c_str(), PATH_USER)) {
+                error = "outputs " + quoted_input(paths[k]) + " and " + quoted_input(paths[i]) + " name the same file";
+                return 0;
+            }
     }
-    error = "cannot write '" + path + "': " + reason();
-    return 0;
-}
-
-int pending_write_text(const PendingFile& f, const std::string& text, std::string& error) {
-    std::FILE* out = std::fopen(f.temp_path.c_str(), "wb");
-    bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) error = "cannot write '" + f.path + "': " + reason();
-    return ok ? 1 : 0;
-}
-
-int pending_commit(PendingFile& f, std::string& error) {
-    if (std::rename(f.temp_path.c_str(), f.path.c_str()) != 0) {
-        error = "cannot write '" + f.path + "': " + reason();
-        return 0;
-    }
-    f.temp_path.clear();
     return 1;
 }
 
-void pending_discard(PendingFile& f) {
-    if (!f.temp_path.empty()) std::remove(f.temp_path.c_str());
-    f.temp_path.clear();
+int outputs_write(const std::vector<FileOutput>& outputs, std::string& error) {
+    std::string failed;
+    const int result = files_write_all(outputs, PATH_USER, failed);
+    if (result == FILE_OK) return 1;
+    error = "cannot write " + quoted_input(failed) + ": " + reason(result);
+    return 0;
 }
 
-int read_file(const std::string& path, std::string& out, std::string& error) {
-    bool is_stdin = path == "-";
-    std::FILE* in = is_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (!in) {
-        error = "cannot read '" + path + "': " + reason();
-        return 0;
-    }
-    out.clear();
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(in);
-    if (!ok) error = "cannot read '" + path + "': " + reason();
-    if (!is_stdin) std::fclose(in);
-    return ok ? 1 : 0;
+int read_file(const std::string& path, std::string& out, std::string& error, std::size_t limit) {
+    const int result = path == "-" ? stream_read(STDIN_FILENO, out, limit) : input_read(path.c_str(), out, limit);
+    if (result == FILE_OK) return 1;
+    error = "cannot read " + quoted_input(path) + ": " + reason(result);
+    if (result == FILE_TOO_LARGE) error += " (more than " + std::to_string(limit >> 20) + " MiB)";
+    return 0;
 }

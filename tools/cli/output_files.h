@@ -1,23 +1,24 @@
-// Output files that appear only when all of them have been written: each is written
-// to a fresh temporary file beside its target and renamed into place at the end, so
-// that a failed run leaves neither half-written files nor damaged old ones.
+// The runner's files: inputs read whole up to a limit, and outputs that appear only
+// when all of them have been written. Output names are checked before any work is
+// done: each must be absent or a regular file (a link, FIFO, device or folder of that
+// name is refused, never written through), and no two may name the same file.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
-struct PendingFile {
-    std::string path;       // where the file goes
-    std::string temp_path;  // where it is being written; empty when not created
-};
+#include "store/safe_file.h"
 
-// Creates the temporary file beside path. Returns 1, or 0 with error.
-int pending_create(PendingFile& f, const std::string& path, std::string& error);
-// Writes the whole text into the temporary file. Returns 1, or 0 with error.
-int pending_write_text(const PendingFile& f, const std::string& text, std::string& error);
-// Renames the temporary file to its path. Returns 1, or 0 with error.
-int pending_commit(PendingFile& f, std::string& error);
-// Removes the temporary file, if any.
-void pending_discard(PendingFile& f);
+// The largest scene read: a whole world written by the runner is about 50 to 80 MiB.
+constexpr std::size_t SCENE_FILE_MAX = 128u << 20;
 
-// Reads a whole file ("-" for standard input). Returns 1, or 0 with error.
-int read_file(const std::string& path, std::string& out, std::string& error);
+// Checks the output names of one call. Returns 1, or 0 with error (bad usage, status 2).
+int outputs_check(const std::vector<std::string>& paths, std::string& error);
+
+// Writes every output or none (see store/safe_file.h). Returns 1, or 0 with error.
+int outputs_write(const std::vector<FileOutput>& outputs, std::string& error);
+
+// Reads a whole input file ("-" for standard input) of at most `limit` bytes. Returns 1,
+// or 0 with error.
+int read_file(const std::string& path, std::string& out, std::string& error, std::size_t limit = SCENE_FILE_MAX);

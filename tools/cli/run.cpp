@@ -16,6 +16,7 @@
 #include "sim/rng.h"
 #include "sim/world.h"
 #include "store/save.h"
+#include "store/safe_file.h"
 #include "store/save_file.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/controls.h"
@@ -90,46 +91,35 @@ const Option<RunSettings> RUN_OPTIONS[] = {
 uint32_t framebuffer[SCREEN_W * SCREEN_H];  // the offscreen drawing target
 
 int failure(const std::string& message) {
-    std::fprintf(stderr, "tevrin-cli: %s\n", message.c_str());
+    print_error(message);
     return 1;
 }
 
+// The file outputs asked for, in the order they are written.
+std::vector<std::string> output_paths(const RunSettings& s) {
+    std::vector<std::string> paths;
+    if (!s.out_scene_path.empty() && s.out_scene_path != "-") paths.push_back(s.out_scene_path);
+    if (!s.ppm_path.empty()) paths.push_back(s.ppm_path);
+    if (!s.out_save_path.empty()) paths.push_back(s.out_save_path);
+    return paths;
+}
+
+std::vector<uint8_t> bytes_of(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
 // Writes the asked outputs; all file outputs or none.
 int write_outputs(const RunSettings& s) {
-    std::string error;
-    bool to_stdout = s.out_scene_path == "-";
-    std::string text = s.out_scene_path.empty() ? std::string() : scene_json(s.frames);
-    PendingFile scene_file, ppm_file, save_file;
-    bool ok = true;
+    const std::string text = s.out_scene_path.empty() ? std::string() : scene_json(s.frames);
+    std::vector<FileOutput> files;
+    if (!s.out_scene_path.empty() && s.out_scene_path != "-") files.push_back({s.out_scene_path, bytes_of(text)});
+    if (!s.ppm_path.empty()) files.push_back({s.ppm_path, ppm_encode(framebuffer, SIM_W, SIM_H, SCREEN_W)});
     if (!s.out_save_path.empty()) {
         std::vector<uint8_t> bytes = save_encode(0, 0, SIM_W, SIM_H);
-        ok = !bytes.empty() && pending_create(save_file, s.out_save_path, error);
-        if (bytes.empty()) error = "cannot encode the world as a save";
-        if (ok && !write_file_bytes(save_file.temp_path.c_str(), bytes)) {
-            error = "cannot write '" + s.out_save_path + "'";
-            ok = false;
-        }
+        if (bytes.empty()) return failure("cannot encode the world as a save");
+        files.push_back({s.out_save_path, std::move(bytes)});
     }
-    if (ok && !s.out_scene_path.empty() && !to_stdout)
-        ok = pending_create(scene_file, s.out_scene_path, error) &&
-             pending_write_text(scene_file, text, error);
-    if (ok && !s.ppm_path.empty()) {
-        ok = pending_create(ppm_file, s.ppm_path, error);
-        if (ok && !write_ppm(ppm_file.temp_path.c_str(), framebuffer, SIM_W, SIM_H, SCREEN_W)) {
-            error = "cannot write '" + s.ppm_path + "'";
-            ok = false;
-        }
-    }
-    if (ok && !scene_file.temp_path.empty()) ok = pending_commit(scene_file, error);
-    if (ok && !ppm_file.temp_path.empty()) ok = pending_commit(ppm_file, error);
-    if (ok && !save_file.temp_path.empty()) ok = pending_commit(save_file, error);
-    if (!ok) {
-        pending_discard(scene_file);
-        pending_discard(ppm_file);
-        pending_discard(save_file);
-        return failure(error);
-    }
-    if (to_stdout) {
+    std::string error;
+    if (!outputs_write(files, error)) return failure(error);
+    if (s.out_scene_path == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
             return failure("cannot write the scene to standard output");
     }
@@ -159,10 +149,7 @@ int cmd_run(const Args& args) {
         case OPTIONS_OK:
             break;
     }
-    if ((!s.out_scene_path.empty() &&
-         (s.out_scene_path == s.ppm_path || s.out_scene_path == s.out_save_path)) ||
-        (!s.ppm_path.empty() && s.ppm_path == s.out_save_path))
-        return usage_error("run: two outputs name the same file");
+    if (!outputs_check(output_paths(s), error)) return usage_error("run: " + error);
 
     Json scene;
     if (!s.scene_path.empty()) {

@@ -10,6 +10,7 @@
 #include "sim/particles.h"
 #include "sim/world.h"
 #include "tools/cli/json_out.h"
+#include "tools/cli/quote.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ namespace {
 // out of the int range.
 constexpr float RESTORE_LIMIT = 1e6f;
 constexpr int PHOTON_TRIES = 64;  // each try has a 1 in 9 chance of no motion
+// Life counters the program uses stay within a few thousand; this range keeps every
+// count-down and every colour computed from a life inside the int range.
+constexpr int64_t LIFE_LIMIT = 1000000;
 
 std::string pixel_text(int x, int y) {
     std::string s = "(";
@@ -59,7 +63,7 @@ bool read_particle(const Json& e, size_t i, ParticleEntry& out, std::string& err
     if (field_require(r, "type")) field_element(r, "type", 1, p.type);
     if (field_require(r, "x")) field_float(r, "x", p.x);
     if (field_require(r, "y")) field_float(r, "y", p.y);
-    if (field_int(r, "life", INT32_MIN, INT32_MAX, life)) out.given |= GIVEN_LIFE;
+    if (field_int(r, "life", -LIFE_LIMIT, LIFE_LIMIT, life)) out.given |= GIVEN_LIFE;
     if (field_element(r, "carried_type", 0, p.carried_type)) out.given |= GIVEN_CARRIED;
     if (field_float(r, "vx", p.vx)) out.given |= GIVEN_VX;
     if (field_float(r, "vy", p.vy)) out.given |= GIVEN_VY;
@@ -71,7 +75,7 @@ bool read_particle(const Json& e, size_t i, ParticleEntry& out, std::string& err
     // is not silently ignored.
     std::string name;
     if (field_string(r, "type_name", name) && field_ok(r) && name != elements[p.type].name)
-        field_fail(r, "type_name '" + name + "' does not match type " + std::to_string(p.type) + " (" +
+        field_fail(r, "type_name " + quoted_input(name) + " does not match type " + std::to_string(p.type) + " (" +
                           elements[p.type].name + ")");
     if (field_string(r, "carried_type_name", name) && field_ok(r) &&
         name != elements[(out.given & GIVEN_CARRIED) ? p.carried_type : 0].name)

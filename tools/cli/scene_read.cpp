@@ -1,16 +1,20 @@
 // Scene application: the globals, walls, air and paint operations, in their order.
 #include "tools/cli/scene_read.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "edit/brush.h"
 #include "sim/elements.h"
 #include "sim/world.h"
+#include "tools/cli/quote.h"
 #include "tools/cli/scene_particles.h"
 
 namespace {
 
-constexpr int MAX_PAINT_RADIUS = SIM_W;
+// The program's largest brush: it bounds the work of one brush or line op (a line is a
+// brush dab per pixel of its length).
+constexpr int MAX_PAINT_RADIUS = 16;
 constexpr int DEFAULT_PAINT_RADIUS = 2;  // the program's brush size at start-up
 
 // The list under key, or nullptr when the scene has none. Fails when it is no list.
@@ -100,7 +104,7 @@ int apply_paint(const Json& list, std::string& error) {
             else if (op == "fill")
                 field_check_keys(r, {"op", "x", "y", "tool"});
             else
-                field_fail(r, "unknown op '" + op + "' (brush, line, box or fill)");
+                field_fail(r, "unknown op " + quoted_input(op) + " (brush, line, box or fill)");
         }
         bool two_points = op == "line" || op == "box";
         int64_t x = 0, y = 0, x2 = 0, y2 = 0, radius = DEFAULT_PAINT_RADIUS;
@@ -153,8 +157,8 @@ int read_globals(const Json& scene, Globals& g, std::string& error) {
     auto it = scene.find("stickman");
     if (field_ok(r) && it != scene.end()) {
         bool ok = it->is_array() && it->size() == 19;
-        for (size_t k = 0; ok && k < 19; ++k) ok = json_to_float((*it)[k], g.stick[k]);
-        if (!ok) field_fail(r, "'stickman' must be a list of 19 numbers");
+        for (size_t k = 0; ok && k < 19; ++k) ok = json_to_float((*it)[k], g.stick[k]) && std::isfinite(g.stick[k]);
+        if (!ok) field_fail(r, "'stickman' must be a list of 19 finite numbers");
         g.has_stickman = true;
     }
     return field_ok(r) ? 1 : 0;

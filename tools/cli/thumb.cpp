@@ -12,6 +12,7 @@
 #include "store/save.h"
 #include "store/save_file.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/output_files.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ int cmd_thumb(const Args& args) {
     if (paths.size() != 2) return usage_error(USAGE);
     const std::string& in = paths[0];
     const std::string& out = paths[1];
+    std::string error;
+    if (!outputs_check({out}, error)) return usage_error(error);
 
     std::vector<uint8_t> bytes;
     if (!read_file_bytes(in.c_str(), bytes))
@@ -79,8 +82,9 @@ int cmd_thumb(const Args& args) {
         if (raw.empty()) return store_input_error(in, "cannot build the thumbnail");
         thumb_render(raw.data(), raw.size(), false, picture, 0, 0, scale);
     }
-    if (!write_ppm(out.c_str(), picture, SIM_W / scale, SIM_H / scale, SCREEN_W)) {
-        std::fprintf(stderr, "tevrin-cli: cannot write %s\n", out.c_str());
+    const std::vector<FileOutput> files = {{out, ppm_encode(picture, SIM_W / scale, SIM_H / scale, SCREEN_W)}};
+    if (!outputs_write(files, error)) {
+        print_error(error);
         return 1;
     }
     return 0;
