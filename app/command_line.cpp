@@ -1,8 +1,11 @@
-// Reading the command-line options into screen_scale, proxy_setting and show_hud.
+// Reading the command-line options into screen_scale, service_host, proxy_setting and
+// show_hud.
 #include "app/command_line.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "app/service_host.h"
 #include "app/settings.h"
 #include "sim/world.h"
 
@@ -23,6 +26,11 @@ void read_command_line(int argc, const char* const* argv) {
         } else if (starts_with(arg, "proxy:")) {
             std::memset(proxy_setting, 0, sizeof proxy_setting);
             std::strncpy(proxy_setting, arg + 6, PROXY_SETTING_MAX);
+        } else if (starts_with(arg, "server:")) {
+            // A host the URLs could not carry is refused, and said so, rather than
+            // sending every request somewhere unexpected.
+            if (!set_service_host(arg + 7))
+                std::fprintf(stderr, "tevrin: ignored \"%s\": not HOST or HOST:PORT\n", arg);
         } else if (starts_with(arg, "nohud")) {
             show_hud = 0;
         }

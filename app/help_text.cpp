@@ -3,11 +3,17 @@
 // program's own texts and stay as they are.
 #include "app/help_text.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/settings.h"
 #include "gfx/cp1251.h"
 
 // clang-format off
-const char* const HELP_TEXT =
+namespace {
+
+// Everything up to the service's address, then the lines between the two addresses.
+constexpr const char* HELP_LINES =
     "\brTevrin - Мечта пиромана\n"
     "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\n"
     "\bgControl+C/X/V Чтобы копировать, вырезать, вставить соответственно.\n"
@@ -30,8 +36,22 @@ const char* const HELP_TEXT =
     "'Q' закрывает игру .\n"
     "Пробел может ставить/убирать паузу.\n"
     "'P' сделать скриншот и сохранить в текущую папку.\n"
-    "\brhttp://" TEVRIN_SERVICE_HOST "/\n"
+    "\brhttp://"_cp1251;
+constexpr const char* HELP_CREDITS =
+    "/\n"
     "\bgTevrin - песочница из 58 материалов, написанная с нуля на C++20 и SDL2.\n"
-    "Для использования онлайн возможностей зарегестрируйтесь на \brhttp://" TEVRIN_SERVICE_HOST
-    "/register"_cp1251;
+    "Для использования онлайн возможностей зарегестрируйтесь на \brhttp://"_cp1251;
 // clang-format on
+
+}  // namespace
+
+const char* help_text() {
+    static char text[4096];
+    static char built_for[SERVICE_HOST_MAX + 1];  // empty until the first call
+    if (std::strcmp(built_for, service_host) != 0) {
+        std::snprintf(text, sizeof text, "%s%s%s%s/register", HELP_LINES, service_host, HELP_CREDITS,
+                      service_host);
+        std::snprintf(built_for, sizeof built_for, "%s", service_host);
+    }
+    return text;
+}

@@ -3,5 +3,6 @@
 // escapes (red title and addresses, grey mouse help, orange key help).
 #pragma once
 
-// CP1251, lines separated by newlines.
-extern const char* const HELP_TEXT;
+// CP1251, lines separated by newlines; the addresses are those of service_host (the
+// text is rebuilt when the setting has changed since the last call).
+const char* help_text();

@@ -1,17 +1,18 @@
 // Settings the program takes at start-up from the command line (and the preferences
-// file), read by the parts that use them, and the fixed ones: the program's version and
-// the online service's host.
+// and service host files), read by the parts that use them, and the program's version.
 #pragma once
 
 #include "version/version.h"  // the program's own version, VERSION_MAJOR and VERSION_MINOR
 
 constexpr int PROXY_SETTING_MAX = 255;  // longest proxy text kept
 
-// The host of the online service. A macro, so that texts naming it (the help text's
-// addresses) are joined into their literals at compile time; everything else uses
-// SERVICE_HOST. This is the one place to change it.
-#define TEVRIN_SERVICE_HOST "tevrin.example"
-constexpr const char SERVICE_HOST[] = TEVRIN_SERVICE_HOST;
+// "host[:port]" of the online service; every request and the help text's addresses
+// use it. Set by the "server:" argument and kept in its own small file (see
+// app/service_host.h); DEFAULT_SERVICE_HOST, where `make serve` runs the service, until
+// then.
+constexpr int SERVICE_HOST_MAX = 255;  // longest host text kept
+constexpr const char DEFAULT_SERVICE_HOST[] = "localhost:8080";
+extern char service_host[SERVICE_HOST_MAX + 1];
 
 // "host:port" of the HTTP proxy for the online service; empty means a direct
 // connection. Set by the "proxy:" argument.

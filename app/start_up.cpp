@@ -10,6 +10,7 @@
 #include "app/hud.h"
 #include "app/main_loop.h"
 #include "app/prefs.h"
+#include "app/service_host.h"
 #include "platform/video.h"
 #include "render/glow.h"
 #include "sim/air.h"
@@ -32,9 +33,12 @@ void start_up(int argc, const char* const* argv) {
 
     // The preferences file is read just before the command line, so that the command
     // line overrides it, and written back just after: an option given once persists.
+    // The service host is kept the same way in a file of its own.
     read_prefs();
+    read_service_host_file();
     read_command_line(argc, argv);
     write_prefs(0);
+    write_service_host_file();
 
     air_init_kernel();
     init_glow_kernel();

@@ -182,7 +182,7 @@ TEST_F(HudTest, TheHelpTextShowsFromTheStartAndFadesWhenCut) {
     ui.help_timer = HELP_TIMER_START;
     GuardedFramebuffer fb(0x101010), want(0x101010);
     draw_hud_overlays(fb.pixels(), scripted_clock);
-    draw_text(want.pixels(), 16, 20, HELP_TEXT, 255, 255, 255, 255);
+    draw_text(want.pixels(), 16, 20, help_text(), 255, 255, 255, 255);
     EXPECT_TRUE(fb.same_pixels(want));
     EXPECT_EQ(ui.help_timer, HELP_TIMER_START - 1);
     // Its title is red, the mouse help grey, the key help orange (the colour escapes).
@@ -203,7 +203,7 @@ TEST_F(HudTest, TheHelpTextShowsFromTheStartAndFadesWhenCut) {
     while (ui.help_timer > 0) {
         GuardedFramebuffer f(0x101010), w(0x101010);
         draw_hud_overlays(f.pixels(), scripted_clock);
-        draw_text(w.pixels(), 16, 20, HELP_TEXT, 255, 255, 255, ui.help_timer * 5);
+        draw_text(w.pixels(), 16, 20, help_text(), 255, 255, 255, ui.help_timer * 5);
         ASSERT_TRUE(f.same_pixels(w)) << "timer " << ui.help_timer;
         ++frames;
     }
@@ -214,7 +214,7 @@ TEST_F(HudTest, TheHelpTextShowsFromTheStartAndFadesWhenCut) {
 }
 
 TEST_F(HudTest, TheHelpTextLines) {
-    const std::string help = HELP_TEXT;
+    const std::string help = help_text();
     // Line 2 is the rule of 19 glyphs 0x7F.
     const size_t first = help.find('\n');
     EXPECT_EQ(help.substr(first + 1, 20), std::string(19, '\x7F') + "\n");
@@ -223,7 +223,7 @@ TEST_F(HudTest, TheHelpTextLines) {
     const std::string reg = "Для использования онлайн возможностей зарегестрируйтесь на \br"_cp1251;
     const size_t at = help.find(reg);
     ASSERT_NE(at, std::string::npos);
-    EXPECT_NE(help.find(SERVICE_HOST, at), std::string::npos);
+    EXPECT_NE(help.find(std::string("http://") + service_host + "/register", at), std::string::npos);
     EXPECT_EQ(help.find('\n', at), std::string::npos) << "the last line";
     EXPECT_NE(help.find("увеличения. \n"_cp1251), std::string::npos) << "the trailing space";
     int lines = 1;

@@ -17,6 +17,7 @@ struct CommandLineCase {
     int scale;
     std::string proxy;  // proxy_setting starts as "old:1"
     int hud;
+    std::string server = "old:1";  // service_host starts as "old:1"
 };
 
 const std::string LONG_PROXY(300, 'p');
@@ -38,6 +39,12 @@ const CommandLineCase CASES[] = {
     {"later_proxy_wins", {"proxy:a:1", "proxy:b:2"}, 1, 1, "b:2", 1},
     {"later_empty_proxy_wins", {"proxy:a:1", "proxy:"}, 1, 1, "", 1},
     {"any_order", {"nohud", "proxy:p:8080", "scale:2"}, 1, 2, "p:8080", 0},
+    {"server", {"server:saves.local:9000"}, 1, 1, "old:1", 1, "saves.local:9000"},
+    {"server_without_port", {"server:saves.local"}, 1, 1, "old:1", 1, "saves.local"},
+    {"server_empty_is_default", {"server:"}, 1, 1, "old:1", 1, "localhost:8080"},
+    {"server_bad_ignored", {"server:a/b", "server:x y", "server:h:99999"}, 1, 1, "old:1", 1},
+    {"later_server_wins", {"server:a:1", "server:b:2"}, 1, 1, "old:1", 1, "b:2"},
+    {"server_and_proxy", {"server:s:1", "proxy:p:2"}, 1, 1, "p:2", 1, "s:1"},
 };
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
@@ -48,6 +55,7 @@ TEST_P(CommandLineTest, SetsTheSettings) {
     screen_scale = c.scale_before;
     snprintf(proxy_setting, sizeof proxy_setting, "old:1");
     show_hud = 1;
+    snprintf(service_host, sizeof service_host, "old:1");
 
     std::vector<const char*> argv{"tevrin"};
     for (const std::string& a : c.args) argv.push_back(a.c_str());
@@ -57,6 +65,8 @@ TEST_P(CommandLineTest, SetsTheSettings) {
     EXPECT_EQ(screen_scale, c.scale);
     EXPECT_EQ(std::string(proxy_setting), c.proxy);
     EXPECT_EQ(show_hud, c.hud);
+    EXPECT_EQ(std::string(service_host), c.server);
+    snprintf(service_host, sizeof service_host, "%s", DEFAULT_SERVICE_HOST);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(CASES),

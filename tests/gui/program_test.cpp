@@ -5,9 +5,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/service_host.h"
 #include "app/settings.h"
 #include "platform/video.h"
 #include "platform/video_surface.h"
@@ -67,6 +70,39 @@ TEST_F(ProgramTest, StartsWithTheCommandLineAndEndsWithStatus0OnQuit) {
         EXPECT_FALSE(SDL_GetWindowFlags(video_window()) & SDL_WINDOW_RESIZABLE);
         video_close();
     }
+}
+
+// Starts the program with `args` and quits at once.
+int start_and_quit(std::vector<std::string> args) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return -1;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    std::vector<char*> argv{const_cast<char*>("tevrin")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int status = run_program(static_cast<int>(argv.size()) - 1, argv.data());
+    video_close();
+    return status;
+}
+
+TEST_F(ProgramTest, ServerOptionIsKeptForTheNextStart) {
+    world_reset();
+    ASSERT_EQ(start_and_quit({}), 0);
+    EXPECT_STREQ(service_host, DEFAULT_SERVICE_HOST);
+
+    ASSERT_EQ(start_and_quit({"server:saves.local:9000"}), 0);
+    EXPECT_STREQ(service_host, "saves.local:9000");
+    std::snprintf(service_host, sizeof service_host, "%s", DEFAULT_SERVICE_HOST);
+    ASSERT_EQ(start_and_quit({}), 0);
+    EXPECT_STREQ(service_host, "saves.local:9000") << "read back from " << SERVICE_HOST_PATH;
+    std::string line;
+    std::getline(std::ifstream(SERVICE_HOST_PATH), line);
+    EXPECT_EQ(line, "saves.local:9000");
+
+    ASSERT_EQ(start_and_quit({"server:"}), 0);
+    EXPECT_STREQ(service_host, DEFAULT_SERVICE_HOST) << "an empty option goes back to the default";
 }
 
 }  // namespace
