@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "app/settings.h"
 #include "sim/world.h"
 #include "store/credentials.h"

@@ -1,5 +1,5 @@
 // Settings the program takes at start-up from the command line (and the preferences
-// and service host files), read by the parts that use them, and the program's version.
+// and service host files), read by the parts that use them.
 #pragma once
 
 #include "version/version.h"  // the program's own version, VERSION_MAJOR and VERSION_MINOR

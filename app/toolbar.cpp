@@ -2,7 +2,7 @@
 // grey levels of the buttons that need a login, an open save, or both.
 #include "app/toolbar.h"
 
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "gfx/cp1251.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"

@@ -7,5 +7,5 @@
 #include <cstdint>
 
 // Draws the toolbar into buf from paused, display_mode, compat_mode and the login and
-// open-save state (app/online_state.h).
+// open-save state (online/online_state.h).
 void draw_toolbar(uint32_t* buf);

@@ -1,7 +1,7 @@
 // Choosing and drawing the tooltip (see app/tooltips.h).
 #include "app/tooltips.h"
 
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "app/ui_state.h"
 #include "edit/selection.h"
 #include "gfx/cp1251.h"

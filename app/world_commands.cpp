@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "sim/world.h"
 
 namespace {

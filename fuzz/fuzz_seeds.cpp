@@ -1,11 +1,13 @@
-// Writes the seed inputs of the fuzz targets into DIR/save, DIR/thumb, DIR/update and
-// DIR/http: real saves and thumbnails of small built worlds, update payloads of them and
-// HTTP answers, each behind the targets' prefix bytes.
+// Writes the seed inputs of the fuzz targets into DIR/save, DIR/thumb, DIR/update,
+// DIR/http and DIR/search: real saves and thumbnails of small built worlds, update
+// payloads of them and HTTP answers, each behind the targets' prefix bytes, and search
+// answers of the service's forms.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "online/update_payload.h"
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     mkdir((dir + "/thumb").c_str(), 0755);
     mkdir((dir + "/update").c_str(), 0755);
     mkdir((dir + "/http").c_str(), 0755);
+    mkdir((dir + "/search").c_str(), 0755);
     bool ok = true;
 
     small_world();
@@ -119,6 +122,14 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> world = save_encode(0, 0, SIM_W, SIM_H);
     ok &= write(dir + "/save/world.bin", {2, 0, 0}, world);
     ok &= write(dir + "/thumb/world_packed.bin", {0, 3, 1, 1}, thumb_encode(true));
+    // Search answers: the front page with tags, a page with scores, an opened ID.
+    const std::string front =
+        "TAG water 12\nTAG fire 3\nTAG x\nab12 1 4 1 anna Big sand pile\nZ9 0 0 0 bob x\n";
+    const std::string scored = "a 1 -3 2 5 anna name with spaces\r\nb 0 7 7 0 bob \xe2\xee\xe4\xe0\n";
+    const std::string opened = "OPEN Q7 1 0 0 anna The one\n";
+    for (const auto& [name, text] : {std::pair{"front", front}, {"scored", scored}, {"opened", opened}})
+        ok &= write(dir + "/search/" + name + ".txt", {}, std::vector<uint8_t>(text.begin(), text.end()));
+
     if (!ok) {
         std::fprintf(stderr, "fuzz_seeds: cannot write the seeds into %s\n", dir.c_str());
         return 1;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/help_text.h"
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "app/settings.h"
 #include "app/tooltips.h"
 #include "app/ui_state.h"

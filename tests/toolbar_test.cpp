@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
 #include "render/display_mode.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "app/ui_state.h"
 #include "edit/selection.h"
 #include "gfx/font.h"

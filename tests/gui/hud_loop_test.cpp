@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "app/tooltips.h"
 #include "edit/selection.h"
 #include "gfx/cp1251.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "app/main_loop.h"
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "app/settings.h"
 #include "app/ui_state.h"
 #include "edit/clipboard.h"

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/online_state.h"
+#include "online/online_state.h"
 #include "app/settings.h"
 #include "app/toolbar_actions.h"
 #include "platform/video.h"
