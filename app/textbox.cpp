@@ -1,10 +1,11 @@
 // The one-line text entry box: drawing (text or placeholder, clear button, caret) and
-// editing (focus by click, caret keys, deletion, insertion of printable ASCII while the
-// text fits the box).
+// editing (focus by click, caret keys, deletion, insertion of printable ASCII and the
+// Cyrillic letters while the text fits the box).
 #include "app/textbox.h"
 
 #include <cstring>
 
+#include "gfx/cp1251.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 #include "platform/video.h"
@@ -25,6 +26,15 @@ const char* shown_text(const TextBox* box, char (&scratch)[TEXTBOX_CAPACITY]) {
         memcpy(scratch, box->text, static_cast<size_t>(len));
     scratch[len] = 0;
     return scratch;
+}
+
+// The code page 1251 byte a typed character goes in as: printable ASCII 32..126 and the
+// letters А..я (0xC0..0xFF); 0 for any other character. The other bytes of the code page
+// stay out: the font draws icons there.
+int text_byte(int unicode) {
+    if (unicode >= 32 && unicode <= 126) return unicode;
+    if (unicode >= 0x0410 && unicode <= 0x044F) return cp1251_byte(static_cast<char32_t>(unicode));
+    return 0;
 }
 
 int clamp_cursor(int cursor, int len) { return cursor < 0 ? 0 : (cursor > len ? len : cursor); }
@@ -79,7 +89,7 @@ void handle_key(TextBox* box) {
             }
             break;
         default:
-            if (last_unicode >= 32 && last_unicode <= 126) insert_char(box, len, last_unicode);
+            if (const int c = text_byte(last_unicode)) insert_char(box, len, c);
             break;
     }
 }

@@ -14,7 +14,7 @@ struct TextBox {
     int32_t y;                    // top of the text
     int32_t width;                // width of the box; the clear button sits at its right end
     int32_t left_margin;          // a click this many pixels left of x still focuses the box
-    char text[TEXTBOX_CAPACITY];  // NUL-terminated contents, printable ASCII only
+    char text[TEXTBOX_CAPACITY];  // NUL-terminated CP1251: printable ASCII and А..я only
     const char* placeholder;      // grey hint while empty and unfocused; not owned, may be null
     int32_t focused;              // 1 while the box takes keys
     int32_t cursor;               // caret position, 0..length of text

@@ -109,14 +109,44 @@ TEST_F(WidgetsTest, EditingKeys) {
     }
 }
 
-TEST_F(WidgetsTest, OnlyPrintableAsciiIsInserted) {
-    // Cyrillic (as a code point and as its CP1251 byte), controls, DEL and beyond.
-    for (int unicode : {0x0416, 0xC6, 0xFF, 0x80, 127, 31, 13, 9, 0, -1, 0x10000}) {
-        SCOPED_TRACE(unicode);
+TEST_F(WidgetsTest, PrintableAsciiAndTheCyrillicLettersAreInserted) {
+    struct {
+        int unicode;
+        const char* want;  // the text after typing it at the caret of "a|b"
+    } cases[] = {
+        {' ', "a b"},
+        {'~', "a~b"},
+        {0x0410,
+         "a\xC0"
+         "b"},  // А
+        {0x0416,
+         "a\xC6"
+         "b"},  // Ж
+        {0x044F,
+         "a\xFF"
+         "b"},           // я
+        {0x0401, "ab"},  // Ё: 0xA8 in the code page, outside А..я
+        {0x0451, "ab"},  // ё
+        {0x040F, "ab"},  // the letter just below А
+        {0x0450, "ab"},  // and just above я
+        {0x2116, "ab"},  // №
+        {0xC6, "ab"},    // a CP1251 byte is no character typed
+        {0xFF, "ab"},
+        {0x80, "ab"},
+        {127, "ab"},
+        {31, "ab"},
+        {13, "ab"},
+        {9, "ab"},
+        {0, "ab"},
+        {-1, "ab"},
+        {0x10000, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unicode);
         TextBox box = make_box("ab", 1);
-        key(&box, 'x', unicode);
-        EXPECT_STREQ(box.text, "ab");
-        EXPECT_EQ(box.cursor, 1);
+        key(&box, 'x', c.unicode);
+        EXPECT_STREQ(box.text, c.want);
+        EXPECT_EQ(box.cursor, std::strlen(c.want) == 3 ? 2 : 1);
     }
 }
 
@@ -152,6 +182,15 @@ TEST_F(WidgetsTest, TypingStopsAtTheBoxWidth) {
     EXPECT_EQ(text_width(box.text), 145);  // 143 + 2: the limit counts 143 + (2 - 1)
     key(&box, '|', '|');
     EXPECT_EQ(strlen(box.text), 19u);
+
+    // Cyrillic letters are measured by their own glyphs: Ж (0xC6) as wide as its glyph.
+    box = make_box("", 0);
+    for (int i = 0; i < 100; ++i) key(&box, 'x', 0x0416);
+    const int n = static_cast<int>(strlen(box.text));
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(box.text[0], '\xC6');
+    EXPECT_LE(text_width(box.text) - glyph_width(0xC6) + text_width("\xC6"), 144);
+    EXPECT_GT(text_width(box.text) + text_width("\xC6"), 144);
 }
 
 TEST_F(WidgetsTest, TextNeverOverflowsItsArray) {

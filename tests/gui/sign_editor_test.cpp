@@ -159,16 +159,17 @@ TEST_F(SignEditorTest, EscapeFirstUnfocusesThenLeavesTheSignUnchanged) {
     expect_line(fb.data(), "keepX", X + 25, Y + 25, X + 120);
 }
 
-TEST_F(SignEditorTest, TypingTakesPrintableAsciiOnlyWithinTheBoxWidth) {
-    std::vector<Stage> stages = {typed(SDLK_a, "Ж"), typed(SDLK_TAB, "\t"), typed('a'), typed('~'),
-                                 typed(SDLK_b, "é")};
+TEST_F(SignEditorTest, TypingTakesPrintableAsciiAndCyrillicOnlyWithinTheBoxWidth) {
+    std::vector<Stage> stages = {typed(SDLK_a, "Ж"), typed(SDLK_TAB, "\t"), typed('a'),
+                                 typed('~'),         typed(SDLK_b, "é"),    typed(SDLK_BACKQUOTE, "Ё"),
+                                 typed(SDLK_3, "№")};
     for (int i = 0; i < 40; ++i) stages.push_back(typed('W'));
     stages.push_back({key(SDLK_RETURN)});
     edit(300, 300, stages);
     const std::string text = sign_table[0].text;
-    ASSERT_GE(text.size(), 3u);
-    EXPECT_EQ(text.substr(0, 3), "a~W");
-    EXPECT_EQ(text.find_first_not_of('W', 2), std::string::npos) << text;
+    ASSERT_GE(text.size(), 4u);
+    EXPECT_EQ(text.substr(0, 4), "Жa~W"_cp1251);
+    EXPECT_EQ(text.find_first_not_of('W', 3), std::string::npos) << text;
     // Each character went in while the text's width plus its own stayed within 144.
     const int w = text_width("W");
     EXPECT_LE(text_width(text.substr(0, text.size() - 1).c_str()) + w, 144);
@@ -356,6 +357,24 @@ TEST_F(SignEditorTest, ASignPlacedInTheEditorSurvivesASaveRoundTrip) {
     EXPECT_EQ(sign_table[0].x, 123);
     EXPECT_EQ(sign_table[0].y, 234);
     EXPECT_EQ(sign_table[0].justify, 2);
+}
+
+TEST_F(SignEditorTest, ACyrillicSignSurvivesASaveRoundTrip) {
+    // "Вулкан" as a Russian keyboard delivers it: each key with its letter as UTF-8 text.
+    const char* const letters[] = {"В", "у", "л", "к", "а", "н"};
+    const SDL_Keycode keys[] = {SDLK_d, SDLK_e, SDLK_k, SDLK_r, SDLK_f, SDLK_y};
+    std::vector<Stage> stages;
+    for (int i = 0; i < 6; ++i) stages.push_back(typed(keys[i], letters[i]));
+    stages.push_back({key(SDLK_RETURN)});
+    edit(200, 100, stages);
+    ASSERT_STREQ(sign_table[0].text, "Вулкан"_cp1251);
+    const std::vector<uint8_t> bytes = save_encode(0, 0, SIM_W, SIM_H);
+    ASSERT_FALSE(bytes.empty());
+    world_reset();
+    ASSERT_EQ(save_decode(bytes.data(), bytes.size(), 1, 0, 0), 0);
+    EXPECT_STREQ(sign_table[0].text, "Вулкан"_cp1251);
+    EXPECT_EQ(sign_table[0].x, 200);
+    EXPECT_EQ(sign_table[0].y, 100);
 }
 
 // The editor opened from the main loop by the sign tool.
