@@ -14,7 +14,7 @@ constexpr int MULTIPART_MAX_BOUNDARY = 31;  // longest boundary; a 32nd characte
 
 // Adds "X-Auth-User: user" and, when pass (the password hash) is given, "X-Auth-Hash:
 // signature" to a started request, before its first poll. Nothing without user.
-// Returns 1, or 0 when a header was refused (see http_add_header).
+// Returns 1, or 0 (nothing added) when the user holds a line break.
 int http_sign_request(HttpRequest* req, const char* user, const char* pass);
 
 // The signature md5_hex(user + "-" + pass) into out.

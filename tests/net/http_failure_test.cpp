@@ -69,6 +69,17 @@ TEST_F(HttpServerGoesAway, CloseBeforeAnyAnswerEndsAtOnce) {
     EXPECT_EQ(a.body, "ab");
 }
 
+// Sending into a connection the server has dropped fails the request; the program goes
+// on (no SIGPIPE).
+TEST_F(HttpServerGoesAway, HangUpDuringALargePostIs600) {
+    serve({hang_up()});
+    const std::string body(8 << 20, 'p');
+    HttpRequest* req = http_start(nullptr, url("/Save.api").c_str(), body.data(), body.size(), 0);
+    const Answer a = finish(req);
+    EXPECT_EQ(a.status, HTTP_INTERNAL_CLIENT_ERROR);
+    EXPECT_EQ(a.body, "");
+}
+
 TEST_F(HttpServerGoesAway, KeptRecordAfterAFailureConnectsAgain) {
     serve({reply_and_close("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"), reply(ok_answer("fine"))});
     HttpRequest* req = http_start(nullptr, url("/").c_str(), nullptr, 0, 1);
@@ -85,6 +96,8 @@ struct SilentCase {
     const char* answer;
     const char* body;
 };
+
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
 
 class HttpTimeOut : public RawServerTest, public testing::WithParamInterface<SilentCase> {};
 

@@ -107,6 +107,32 @@ TEST_F(HttpForm, SignedGetWithoutParts) {
                                        signature + "\nConnection: close\n" + version_line() + "\n");
 }
 
+// The search's way: a polled request signed after http_start.
+TEST_F(HttpForm, SignRequestAddsUserAndSignatureToAStartedRequest) {
+    serve({reply(ok_answer("[]")), reply(ok_answer("[]")), reply(ok_answer("[]"))});
+    char hash[MD5_HEX_SIZE], signature[MD5_HEX_SIZE];
+    md5_hex(hash, "secret", 0);
+    http_signature(signature, "ann", hash);
+    HttpRequest* req = http_start(nullptr, url("/Search.api").c_str(), nullptr, 0, 1);
+    EXPECT_EQ(http_sign_request(req, "ann", hash), 1);
+    while (!http_poll(req)) http_wait(req, 100);
+    EXPECT_EQ(finish(req).body, "[]");
+    http_start(req, url("/Search.api").c_str(), nullptr, 0, 1);
+    EXPECT_EQ(http_sign_request(req, "ann", nullptr), 1);
+    EXPECT_EQ(finish(req).status, 200);
+    http_start(req, url("/Search.api").c_str(), nullptr, 0, 1);
+    EXPECT_EQ(http_sign_request(req, nullptr, hash), 1);
+    EXPECT_EQ(http_sign_request(req, "a\nb", hash), 0);
+    EXPECT_EQ(finish(req).status, 200);
+    http_close(req);
+    const std::vector<RawRequest> seen = requests();
+    ASSERT_EQ(seen.size(), 3u);
+    const std::string start = "GET /Search.api HTTP/1.1\nHost: " + host() + "\n";
+    EXPECT_EQ(seen[0].bytes, start + "X-Auth-User: ann\nX-Auth-Hash: " + signature + "\n" + version_line() + "\n");
+    EXPECT_EQ(seen[1].bytes, start + "X-Auth-User: ann\n" + version_line() + "\n");
+    EXPECT_EQ(seen[2].bytes, start + version_line() + "\n");
+}
+
 TEST_F(HttpForm, UserWithoutHashSendsOnlyTheUser) {
     serve({reply(ok_answer("")), reply(ok_answer(""))});
     const char* names[] = {"Name", nullptr};

@@ -91,12 +91,14 @@ void serve(RawServer* server) {
     while (wait_for(server, server->listen_fd, POLLIN)) {
         const int fd = accept(server->listen_fd, nullptr, nullptr);
         if (fd < 0) continue;
-        int connection;
+        int connection, drop;
         {
             std::lock_guard<std::mutex> hold(server->lock);
             connection = server->connections++;
+            drop = server->next_step < server->script.size() && server->script[server->next_step].hang_up;
+            if (drop) ++server->next_step;
         }
-        serve_connection(server, fd, connection);
+        if (!drop) serve_connection(server, fd, connection);
         close(fd);
     }
 }

@@ -16,14 +16,16 @@ struct RawStep {
     int close = 0;       // close the connection after the bytes
     int silent = 0;      // read the request, send the bytes, then hold the connection until stopped
     std::string endless; // after the bytes, send this again and again until the client goes away
+    int hang_up = 0;     // close the connection as soon as it is accepted, reading nothing
 };
 
-inline RawStep reply(std::string bytes) { return {std::move(bytes), 0, 0, ""}; }
-inline RawStep reply_and_close(std::string bytes) { return {std::move(bytes), 1, 0, ""}; }
-inline RawStep reply_and_hold(std::string bytes) { return {std::move(bytes), 0, 1, ""}; }
+inline RawStep reply(std::string bytes) { return {std::move(bytes), 0, 0, "", 0}; }
+inline RawStep reply_and_close(std::string bytes) { return {std::move(bytes), 1, 0, "", 0}; }
+inline RawStep reply_and_hold(std::string bytes) { return {std::move(bytes), 0, 1, "", 0}; }
 inline RawStep reply_then_endless(std::string bytes, std::string block) {
-    return {std::move(bytes), 0, 0, std::move(block)};
+    return {std::move(bytes), 0, 0, std::move(block), 0};
 }
+inline RawStep hang_up() { return {"", 0, 0, "", 1}; }
 
 struct RawRequest {
     int connection;      // 0 for the first connection accepted, 1 for the next, ...
