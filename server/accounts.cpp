@@ -68,6 +68,20 @@ std::string Accounts::digest(const std::string& signature) const {
     return std::string(reinterpret_cast<const char*>(out), sizeof out);
 }
 
+bool Accounts::argon2_matches(const std::string& hash, const std::string& signature) {
+    hashing_.acquire();
+    bool match = crypto_pwhash_str_verify(hash.c_str(), signature.data(), signature.size()) == 0;
+    hashing_.release();
+    return match;
+}
+
+bool Accounts::hash_new_signature(const std::string& signature, std::string& hash) {
+    hashing_.acquire();
+    bool made = hash_signature(signature, hash);
+    hashing_.release();
+    return made;
+}
+
 bool Accounts::verify(const UserRecord& user, const std::string& signature) {
     const std::string d = digest(signature);
     {
@@ -77,7 +91,7 @@ bool Accounts::verify(const UserRecord& user, const std::string& signature) {
             sodium_memcmp(it->second.digest.data(), d.data(), d.size()) == 0)
             return true;
     }
-    if (crypto_pwhash_str_verify(user.password_hash.c_str(), signature.data(), signature.size()) != 0) return false;
+    if (!argon2_matches(user.password_hash, signature)) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (verified_.size() >= MAX_VERIFIED) verified_.clear();
     verified_[user.name] = {user.password_hash, d};
@@ -96,7 +110,7 @@ int Accounts::authenticate(const std::string& name, const std::string& signature
         ok = verify(user, signature);
     } else {
         // The same work as a real check, so that timing does not tell which names exist.
-        if (crypto_pwhash_str_verify(dummy_hash_.c_str(), signature.data(), signature.size()) == 0) {}
+        argon2_matches(dummy_hash_, signature);
         ok = false;
     }
     if (!ok) {

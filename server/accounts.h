@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,8 +44,12 @@ public:
     int authenticate(const std::string& name, const std::string& signature, const std::string& address,
                      UserRecord& user);
 
+    // hash_signature, queued with the checks (for the registration page).
+    bool hash_new_signature(const std::string& signature, std::string& hash);
+
 private:
     bool verify(const UserRecord& user, const std::string& signature);
+    bool argon2_matches(const std::string& hash, const std::string& signature);
     std::string digest(const std::string& signature) const;
 
     struct Verified {
@@ -52,10 +57,13 @@ private:
         std::string digest;         // keyed digest of the signature
     };
     static constexpr std::size_t MAX_VERIFIED = 10000;
+    // Argon2id runs at once: each takes 64 MiB, so a burst of sign-ins must queue.
+    static constexpr int MAX_HASHING = 4;
 
     Storage& storage_;
     Throttle by_name_;
     Throttle by_address_;
+    std::counting_semaphore<MAX_HASHING> hashing_{MAX_HASHING};
     std::string dummy_hash_;  // verified against for unknown names
     unsigned char key_[32];
     std::mutex mutex_;

@@ -30,7 +30,7 @@ void handle_register(Service& service, const Request& request, Response& respons
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     if (problem == REGISTER_OK && service.registrations.blocked(request.address, now)) problem = REGISTER_THROTTLED;
     std::string hash;
-    if (problem == REGISTER_OK && !hash_signature(request_signature(name, password), hash)) problem = REGISTER_FAILED;
+    if (problem == REGISTER_OK && !service.accounts.hash_new_signature(request_signature(name, password), hash)) problem = REGISTER_FAILED;
     if (problem == REGISTER_OK) {
         int added = service.storage.user_add(name, hash, ROLE_USER);
         problem = added == STORE_OK ? REGISTER_OK : added == STORE_EXISTS ? REGISTER_NAME_TAKEN : REGISTER_FAILED;

@@ -2,6 +2,8 @@
 // real tevrin-server: accounts, uploads, searches, downloads, votes, tags, deletion.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "gfx/cp1251.h"
 #include "service_fixture.h"
 #include "test_worlds.h"
@@ -280,6 +282,35 @@ TEST_P(Contract, DeletingByOwnerModeratorOrAdminOnly) {
     // IDs are never given out again.
     const std::string d = uploaded("alice", "d", "Public");
     for (const std::string& id : {a, b, c}) EXPECT_NE(d, id);
+}
+
+TEST_P(Contract, UploadsAtTheSameTimeAreEachCheckedAndKept) {
+    // Different worlds from several connections at once: every upload is checked on
+    // its own bytes and stored as sent.
+    constexpr int UPLOADS = 12;
+    std::vector<std::string> answers(UPLOADS);
+    for (int k = 0; k < 3; ++k) ASSERT_FALSE(test_world(k).save.empty());  // made before the threads
+    std::vector<std::thread> threads;
+    for (int k = 0; k < UPLOADS; ++k)
+        threads.emplace_back([&, k] {
+            const TestWorld& w = test_world(k % 3);
+            const std::string save = k % 4 == 3 ? w.save.substr(0, w.save.size() - 7) : w.save;
+            answers[k] = send(client_form("h", "/Save.api",
+                                          {{"Name", "w" + std::to_string(k)}, {"Data:save.bin", save},
+                                           {"Thumb:thumb.bin", w.thumb}, {"Publish", "Public"}},
+                                          k % 2 ? "alice" : "bob", k % 2 ? "alice-secret" : "bob-secret"))
+                             .body;
+        });
+    for (std::thread& t : threads) t.join();
+    for (int k = 0; k < UPLOADS; ++k) {
+        SCOPED_TRACE(k);
+        if (k % 4 == 3) {
+            EXPECT_EQ(answers[k], "Сохранение испорчено"_cp1251);
+            continue;
+        }
+        ASSERT_EQ(answers[k].substr(0, 3), "OK ");
+        EXPECT_TRUE(get("/Get.api?Op=save&ID=" + answers[k].substr(3)).body == test_world(k % 3).save);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Contract, testing::ValuesIn(SERVICE_BACKENDS), backend_name);
