@@ -118,20 +118,26 @@ public:
     }
 
     int search(const SearchFilter& f, std::vector<SaveRecord>& out) override {
-        // The SQL text is put together from constant pieces only: one condition per
-        // word, each with its own bound parameter.
-        std::string sql = std::string(SELECT_SAVE) +
-                          " WHERE (s.published = 1 OR ?1) AND (?2 = 0 OR s.id = ?2) AND (?3 = '' OR u.name = ?3)";
+        // The SQL text is put together from constant pieces only, each condition with
+        // its bound parameters; conditions that do not apply are left out, so that the
+        // indexes on publishing, score and date serve the common searches.
+        const bool with_private = f.with_private && !f.owner.empty();
+        std::string sql = std::string(SELECT_SAVE) + " WHERE 1 = 1";
+        if (!with_private) sql += " AND s.published = 1";
+        if (f.id) sql += " AND s.id = ?";
+        if (!f.owner.empty()) sql += " AND u.name = ?";
         for (std::size_t w = 0; w < f.words.size(); ++w)
-            sql += " AND (instr(s.name_folded, ?" + std::to_string(w + 6) +
-                   ") > 0 OR EXISTS (SELECT 1 FROM tags t WHERE t.save = s.id AND t.tag_folded = ?" +
-                   std::to_string(w + 6) + "))";
-        sql += f.by_date ? " ORDER BY s.updated DESC, s.id DESC" : " ORDER BY up - down DESC, s.updated DESC, s.id DESC";
-        sql += " LIMIT ?4 OFFSET ?5";
+            sql += " AND (instr(s.name_folded, ?) > 0 OR EXISTS (SELECT 1 FROM tags t WHERE t.save = s.id AND "
+                   "t.tag_folded = ?))";
+        sql += f.by_date ? " ORDER BY s.updated DESC, s.id DESC"
+                         : " ORDER BY (s.votes_up - s.votes_down) DESC, s.updated DESC, s.id DESC";
+        sql += " LIMIT ? OFFSET ?";
         std::lock_guard<std::mutex> lock(mutex_);
         SqliteStatement s(db_, sql);
-        s.bind(f.with_private && !f.owner.empty() ? 1 : 0).bind(f.id).bind_text(f.owner).bind(f.count).bind(f.start);
-        for (const std::string& word : f.words) s.bind_blob(word);
+        if (f.id) s.bind(f.id);
+        if (!f.owner.empty()) s.bind_text(f.owner);
+        for (const std::string& word : f.words) s.bind_blob(word).bind_blob(word);
+        s.bind(f.count).bind(f.start);
         out.clear();
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) out.push_back(read_save(s));
@@ -208,10 +214,8 @@ public:
 
 private:
     static constexpr const char* SELECT_SAVE =
-        "SELECT s.id, s.owner, u.name, s.name, s.published, "
-        "(SELECT COUNT(*) FROM votes v WHERE v.save = s.id AND v.direction = 1) AS up, "
-        "(SELECT COUNT(*) FROM votes v WHERE v.save = s.id AND v.direction = -1) AS down, "
-        "s.updated FROM saves s JOIN users u ON u.id = s.owner";
+        "SELECT s.id, s.owner, u.name, s.name, s.published, s.votes_up, s.votes_down, s.updated "
+        "FROM saves s JOIN users u ON u.id = s.owner";
 
     static SaveRecord read_save(const SqliteStatement& s) {
         SaveRecord r;

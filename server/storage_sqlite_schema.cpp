@@ -51,6 +51,26 @@ CREATE TABLE tag_votes (
 ) WITHOUT ROWID;
 CREATE INDEX tag_votes_by_user ON tag_votes(user);
 )sql",
+    // 2: vote counts kept in the save's row by triggers (also when a cascade removes
+    // votes), so that ordering by score reads an index instead of counting every save.
+    R"sql(
+ALTER TABLE saves ADD COLUMN votes_up INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE saves ADD COLUMN votes_down INTEGER NOT NULL DEFAULT 0;
+UPDATE saves SET
+    votes_up = (SELECT COUNT(*) FROM votes v WHERE v.save = saves.id AND v.direction = 1),
+    votes_down = (SELECT COUNT(*) FROM votes v WHERE v.save = saves.id AND v.direction = -1);
+CREATE TRIGGER votes_counted AFTER INSERT ON votes BEGIN
+    UPDATE saves SET votes_up = votes_up + (NEW.direction = 1), votes_down = votes_down + (NEW.direction = -1)
+    WHERE id = NEW.save;
+END;
+CREATE TRIGGER votes_uncounted AFTER DELETE ON votes BEGIN
+    UPDATE saves SET votes_up = votes_up - (OLD.direction = 1), votes_down = votes_down - (OLD.direction = -1)
+    WHERE id = OLD.save;
+END;
+DROP INDEX saves_by_date;
+CREATE INDEX saves_by_date ON saves(published, updated DESC, id DESC);
+CREATE INDEX saves_by_score ON saves(published, (votes_up - votes_down) DESC, updated DESC, id DESC);
+)sql",
 };
 static_assert(sizeof MIGRATIONS / sizeof MIGRATIONS[0] == SQLITE_SCHEMA_VERSION);
 
@@ -66,7 +86,7 @@ int user_version(sqlite3* db) {
 
 }  // namespace
 
-bool sqlite_migrate(sqlite3* db, std::string& error) {
+bool sqlite_migrate(sqlite3* db, std::string& error, int target) {
     for (;;) {
         // The version is read inside the write transaction, so that two programs opening
         // a new database at once (the service and an account command) migrate it once.
@@ -82,7 +102,7 @@ bool sqlite_migrate(sqlite3* db, std::string& error) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
-        if (version == SQLITE_SCHEMA_VERSION) return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (version >= target) return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         // The migrations are constant text of this file; the version is a number we made.
         std::string script = std::string(MIGRATIONS[version]) + "PRAGMA user_version = " +
                              std::to_string(version + 1) + ";\nCOMMIT;";

@@ -7,7 +7,8 @@
 
 #include <string>
 
-constexpr int SQLITE_SCHEMA_VERSION = 1;
+constexpr int SQLITE_SCHEMA_VERSION = 2;
 
-// Brings the database to SQLITE_SCHEMA_VERSION. False with a reason in `error`.
-bool sqlite_migrate(sqlite3* db, std::string& error);
+// Brings the database to version `target` (tests stop at older versions). False with a
+// reason in `error`.
+bool sqlite_migrate(sqlite3* db, std::string& error, int target = SQLITE_SCHEMA_VERSION);

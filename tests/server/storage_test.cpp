@@ -93,4 +93,34 @@ TEST(SqliteStorage, RemovingAUserTakesTheirSavesTagsAndVotes) {
     EXPECT_GT(c, b);
 }
 
+TEST(SqliteStorage, AnOlderDatabaseIsMigratedWithItsData) {
+    TempFolder dir;
+    std::string error;
+    {
+        // A database as the first schema version left it, with a save and two votes.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "t.db").c_str(), &db), SQLITE_OK);
+        ASSERT_TRUE(sqlite_migrate(db, error, 1)) << error;
+        const char* rows =
+            "INSERT INTO users (id, name, password_hash, role, created) VALUES (1, 'ann', 'h', 0, 0), (2, 'ben', 'h', 0, 0),"
+            " (3, 'cat', 'h', 0, 0);"
+            "INSERT INTO saves (id, owner, name, name_folded, published, data, thumb, created, updated)"
+            " VALUES (7, 1, x'41', x'61', 1, x'01', x'02', 5, 5);"
+            "INSERT INTO votes (save, user, direction) VALUES (7, 2, 1), (7, 3, -1);";
+        ASSERT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(sqlite_int(dir / "t.db", "PRAGMA user_version"), 1);
+    auto s = storage_open_sqlite(dir / "t.db", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(sqlite_int(dir / "t.db", "PRAGMA user_version"), SQLITE_SCHEMA_VERSION);
+    SaveRecord r;
+    ASSERT_EQ(s->save_find(7, r), STORE_OK);
+    EXPECT_EQ(r.name, "A");
+    EXPECT_EQ(r.votes_up, 1);
+    EXPECT_EQ(r.votes_down, 1);
+    UserRecord ann;
+    EXPECT_EQ(s->user_find("ann", ann), STORE_OK);
+}
+
 }  // namespace
