@@ -18,11 +18,12 @@
 
 extern char** environ;
 
-// Runs tevrin-server with `args`, standard input from `input_file` (or /dev/null),
-// standard error appended to `log_file` (or dropped). Returns the child's pid or -1.
-inline pid_t spawn_server(const std::vector<std::string>& args, const std::string& input_file,
-                          const std::string& log_file) {
-    std::vector<std::string> all = {TEVRIN_SERVER_PATH};
+// Runs `program` with `args`, standard input from `input_file` (or /dev/null), standard
+// output to `output_file` and standard error appended to `log_file` (either dropped when
+// empty). Returns the child's pid or -1.
+inline pid_t spawn_program(const char* program, const std::vector<std::string>& args, const std::string& input_file,
+                           const std::string& output_file, const std::string& log_file) {
+    std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -30,13 +31,20 @@ inline pid_t spawn_server(const std::vector<std::string>& args, const std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input_file.empty() ? "/dev/null" : input_file.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output_file.empty() ? "/dev/null" : output_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, log_file.empty() ? "/dev/null" : log_file.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, TEVRIN_SERVER_PATH, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// tevrin-server with `args`, as spawn_program without standard output.
+inline pid_t spawn_server(const std::vector<std::string>& args, const std::string& input_file,
+                          const std::string& log_file) {
+    return spawn_program(TEVRIN_SERVER_PATH, args, input_file, "", log_file);
 }
 
 // The exit status of a finished child, -1 when it did not exit normally.

@@ -1,6 +1,7 @@
 // The fixture of the service's contract tests: a fresh tevrin-server per test on a
 // free port of 127.0.0.1, its data in a temporary folder, with four accounts made by
-// the account command, and a client that speaks the program's own request bytes.
+// the account command. Requests go through the program's own HTTP client
+// ("tevrin-cli fetch"); send() puts exact bytes of a test's own on the wire.
 //
 // The backend is a parameter: each row of SERVICE_BACKENDS gives the extra "serve"
 // arguments (and whatever it must start first), so the same tests run against every
@@ -70,21 +71,44 @@ protected:
         return "";
     }
 
+    // Exact bytes on a connection of their own.
     Reply send(const std::string& bytes) {
         RawAnswer a = raw_exchange(server_.port(), bytes);
         return {a.status, a.body};
     }
-    // A GET as the program sends it, signed by `user` with their password when given.
+    // A GET through the program's client, signed by `user` with their password when given.
     Reply get(const std::string& path, const std::string& user = "") {
-        return send(client_get("localhost:8080", path, user, password_of(user)));
+        return fetch(path, {}, user, password_of(user));
     }
-    // A signed multipart POST as the program sends it.
+    // A multipart POST through the program's client, signed by `user` when given.
     Reply form(const std::string& path, const std::vector<ClientPart>& parts, const std::string& user) {
-        return send(client_form("localhost:8080", path, parts, user, password_of(user)));
+        return fetch(path, parts, user, password_of(user));
     }
     Reply form_as(const std::string& path, const std::vector<ClientPart>& parts, const std::string& user,
                   const std::string& password) {
-        return send(client_form("localhost:8080", path, parts, user, password));
+        return fetch(path, parts, user, password);
+    }
+
+    // "tevrin-cli fetch" of the path on the server, with the parts as files; the status
+    // from its JSON line, the body from its --out file.
+    Reply fetch(const std::string& path, const std::vector<ClientPart>& parts, const std::string& user,
+                const std::string& password) {
+        std::vector<std::string> args = {"fetch", "http://" + server_.host() + path, "--out", dir_ / "body.bin"};
+        if (!user.empty()) args.insert(args.end(), {"--user", user, "--password", password});
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const std::string file = dir_ / ("part" + std::to_string(k) + ".bin");
+            write_text(file, parts[k].data);
+            args.insert(args.end(), {"--part-file", parts[k].name + "=" + file});
+        }
+        std::filesystem::remove(dir_ / "body.bin");
+        pid_t pid = spawn_program(TEVRIN_CLI_PATH, args, "", dir_ / "fetch.json", dir_ / "fetch.log");
+        Reply r;
+        if (pid < 0 || wait_exit(pid) < 0) return r;
+        const std::string json = read_text(dir_ / "fetch.json");
+        const std::size_t at = json.find("\"status\": ");
+        if (at != std::string::npos) r.status = std::atoi(json.c_str() + at + 10);
+        r.body = read_text(dir_ / "body.bin");
+        return r;
     }
 
     TempFolder dir_;
