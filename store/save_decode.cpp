@@ -88,7 +88,7 @@ void read_walls(Paste& s) {
     const int bw = s.header.bw, bh = s.header.bh;
     for (int j = 0; j < bh; ++j)
         for (int i = 0; i < bw; ++i) {
-            uint8_t code = s.in.data[static_cast<std::size_t>(j) * bw + i];
+            uint8_t code = loaded_wall_code(s.in.data[static_cast<std::size_t>(j) * bw + i]);
             if (code) wall_map[s.cy + j][s.cx + i] = code;
         }
     s.in.pos = static_cast<std::size_t>(bw) * bh;
@@ -192,7 +192,7 @@ bool read_carried_types(Paste& s) {
         if (!entry || !save_carries_type(s.types[k], s.header.version)) continue;
         uint8_t b;
         if (!s.in.take(b)) return false;
-        if (entry != NO_SLOT) particles[entry - 1].carried_type = b;
+        if (entry != NO_SLOT) particles[entry - 1].carried_type = loaded_carried_type(b);
     }
     return true;
 }
@@ -206,7 +206,7 @@ bool read_signs(Paste& s) {
         const uint8_t* r = s.in.data + s.in.pos;
         int sx = s.cx * CELL_SIZE + (r[0] | r[1] << 8);
         int sy = s.cy * CELL_SIZE + (r[2] | r[3] << 8);
-        int justify = r[4];
+        int justify = loaded_justify(r[4]);
         std::size_t len = r[5];
         s.in.skip(6);
         if (s.in.left() < len) return false;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "sim/elements.h"
+#include "sim/world.h"
 
 bool read_save_header(const uint8_t* data, std::size_t length, SaveHeader& header) {
     if (!data || length < SAVE_MIN_LENGTH || std::memcmp(data, SAVE_MAGIC, 3) != 0) return false;
@@ -42,6 +43,12 @@ bool save_carries_type(int t, int version) {
     if (t == LAVA) return version >= SAVE_FIRST_TEMPERATURE_VERSION;
     return false;
 }
+
+uint8_t loaded_wall_code(uint8_t code) { return code <= WALL_GAS ? code : uint8_t{WALL_NONE}; }
+
+int loaded_carried_type(int carried) { return is_element_id(carried) && carried != STKM ? carried : int{NONE}; }
+
+int loaded_justify(int justify) { return justify >= 0 && justify <= 2 ? justify : 0; }
 
 bool save_compress(const uint8_t* in, std::size_t in_length, std::vector<uint8_t>& out, std::size_t offset) {
     if (offset >= out.size() || in_length > UINT_MAX || out.size() - offset > UINT_MAX) return false;

@@ -38,6 +38,20 @@ bool save_has_temperatures(const SaveHeader& header);
 // True when a particle of saved type `t` carries a carried-type byte in this version.
 bool save_carries_type(int t, int version);
 
+// What a loaded value becomes in the world. A save is outside data, and every value it
+// brings that the simulation or the interface later uses as an index or an element id
+// is made one they can handle; values that no save of this program contains become
+// the harmless "nothing", so that the rest of a damaged or hand-made save still loads.
+// (Particle types themselves are checked by the parser: 58 or more refuses the save.)
+// A wall code: 1..13 as saved; anything else, the fan-aiming mark 255 included, is 0
+// (no wall: the cell under it keeps its wall, as for a saved 0).
+uint8_t loaded_wall_code(uint8_t code);
+// A carried type: an element id below 58 other than STKM (nothing carries the stick
+// figure; turning into it would make a second one), else 0 (nothing carried).
+int loaded_carried_type(int carried);
+// A sign's justification: 0, 1 or 2 as saved, anything else 0 (right of the anchor).
+int loaded_justify(int justify);
+
 // Compresses `in` into `out` after `offset` bytes (block size 9, work factor 0), out
 // having been sized to the most the compressor may use. Shrinks `out` to fit on success.
 bool save_compress(const uint8_t* in, std::size_t in_length, std::vector<uint8_t>& out, std::size_t offset);
