@@ -26,7 +26,8 @@ bool runs_pass(const StepContext& c) {
 // Lava without life left turns back into what it melted from (STNE when unknown).
 void solidify(StepContext& c, Particle& p) {
     p.life = 0;
-    p.type = p.carried_type != 0 ? p.carried_type : STNE;
+    const int k = carried_element(p.carried_type);
+    p.type = k != 0 ? k : STNE;
     p.carried_type = 0;
     c.t = p.type;
 }

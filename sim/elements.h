@@ -228,4 +228,10 @@ inline constexpr WallTool wall_tools[WALL_TOOL_COUNT] = {
 constexpr const WallTool& wall_tool(int id) { return wall_tools[id - WALL_TOOL_FIRST]; }
 
 constexpr bool is_element_id(int id) { return id >= 0 && id < ELEMENT_COUNT; }
+// The element a particle carries, for the rules that turn a particle into it (spark end,
+// lava cooling, ice melting, cloning): carried_type itself when it is an element id,
+// else 0, so that no record, however damaged, makes a type outside the table.
+constexpr int carried_element(int32_t carried) {
+    return static_cast<uint32_t>(carried) < static_cast<uint32_t>(ELEMENT_COUNT) ? carried : NONE;
+}
 constexpr bool is_wall_tool_id(int id) { return id >= WALL_TOOL_FIRST && id < WALL_TOOL_FIRST + WALL_TOOL_COUNT; }

@@ -96,7 +96,7 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt, int ctemp) {
         p.type = rule.burn_to;
         if (p.type == FIRE || p.type == PLSM) p.life = 120 + R(50);
     } else if (rule.cool_to != 0 && pt <= rule.cool_temp) {
-        if (c.t == LAVA && p.carried_type != 0) {
+        if (c.t == LAVA && carried_element(p.carried_type) != 0) {
             p.type = p.carried_type;
             p.life = 0;
             p.carried_type = 0;
@@ -113,7 +113,7 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt, int ctemp) {
             p.life = 240 + R(120);
             p.carried_type = lava_memory(p.type);
             p.type = LAVA;
-        } else if (c.t == ICE && p.carried_type != 0) {
+        } else if (c.t == ICE && carried_element(p.carried_type) != 0) {
             p.type = p.carried_type;
             p.carried_type = 0;
         } else {

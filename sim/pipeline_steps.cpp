@@ -27,7 +27,7 @@ constexpr bool keeps_heat_after_spark(int k) {
 }
 
 void end_spark(StepContext& c, Particle& p) {
-    int k = p.carried_type;
+    int k = carried_element(p.carried_type);
     if (!keeps_heat_after_spark(k)) p.temperature = 22.0f;
     if (k == 0) k = METL;
     p.type = k;

@@ -309,7 +309,8 @@ void late_reactions(StepContext& c) {
                 }
             }
         }
-        if (p.carried_type != 0) create_particle(-1, c.x - 1 + R(3), c.y - 1 + R(3), p.carried_type);
+        const int k = carried_element(p.carried_type);
+        if (k != 0) create_particle(-1, c.x - 1 + R(3), c.y - 1 + R(3), k);
     }
     if (c.t == PLSM && p.carried_type == NBLE && p.life < 2) {
         p.type = NBLE;  // ionised neon falls back to gas; this step goes on as plasma
