@@ -1,7 +1,5 @@
-// Fuzzes save_decode and save_preview. Input: a mode byte, two paste-offset bytes,
-// then either a whole save (mode bit 0 clear) or a 12-byte header and a plain body
-// that is compressed here (bit 0 set; bit 1 keeps the header's own announced length
-// instead of the real one). Mode bit 2 pastes over the world the previous input left
+// Fuzzes save_decode and save_preview. Input: the save targets' mode byte, offsets and
+// save (fuzz_input.h). Mode bit 2 pastes over the world the previous input left
 // instead of replacing it. A small save that loads must also survive a round trip
 // through save_encode.
 #include <cstdint>
@@ -14,21 +12,10 @@
 #include "store/save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    if (size < 3) return 0;
-    const int mode = data[0];
-    const int x = static_cast<int8_t>(data[1]) * 5, y = static_cast<int8_t>(data[2]) * 3;
-    data += 3;
-    size -= 3;
-    std::vector<uint8_t> save;
-    if (mode & 1) {
-        if (size < SAVE_HEADER_SIZE) return 0;
-        uint32_t announced = static_cast<uint32_t>(size - SAVE_HEADER_SIZE);
-        if (mode & 2)
-            announced = data[8] | data[9] << 8 | data[10] << 16 | static_cast<uint32_t>(data[11]) << 24;
-        save = wrap_body(data, data + SAVE_HEADER_SIZE, size - SAVE_HEADER_SIZE, SAVE_HEADER_SIZE, announced);
-    } else {
-        save.assign(data, data + size);
-    }
+    SaveInput in = read_save_input(data, size);
+    if (in.save.empty()) return 0;
+    const std::vector<uint8_t>& save = in.save;
+    const int mode = in.mode, x = in.x, y = in.y;
 
     SavePreview preview = save_preview(save.data(), save.size());
     if (!preview.pixels.empty() &&

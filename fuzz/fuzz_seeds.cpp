@@ -1,7 +1,8 @@
-// Writes the seed inputs of the fuzz targets into DIR/save, DIR/thumb, DIR/update,
-// DIR/http and DIR/search: real saves and thumbnails of small built worlds, update
-// payloads of them and HTTP answers, each behind the targets' prefix bytes, and search
-// answers of the service's forms.
+// Writes the seed inputs of the fuzz targets into DIR/save, DIR/save_run, DIR/thumb,
+// DIR/update, DIR/http and DIR/search: real saves and thumbnails of small built worlds,
+// update payloads of them and HTTP answers, each behind the targets' prefix bytes, and
+// search answers of the service's forms; for save_run also a world that carries every
+// element in every carried-type field.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -48,6 +49,41 @@ void small_world() {
     sign_table[1].justify = 2;
 }
 
+// Every element on a floor, one LAVA (cold enough to set), SPRK (about to end) and
+// CLNE carrying each element and the two values after the last, a stick figure, walls of every code and a sign of each
+// justification: away from the world's border, so that all of it acts within the
+// frames of fuzz_save_run.
+void carrying_world() {
+    world_reset();
+    int index = 0;
+    auto add = [&](int type, int x, int y, int carried) {
+        put(index, type, x, y);
+        Particle& p = particles[index++];
+        p.carried_type = carried;
+        p.life = 4;
+        if (type == LAVA) p.temperature = -273.0f;
+        if (type == STKM) p.life = 100;
+    };
+    for (int k = 0; k < ELEMENT_COUNT + 2; ++k) {  // two values past the table too
+        add(LAVA, 8 + 2 * k, 8, k);
+        add(SPRK, 8 + 2 * k, 12, k);
+        add(CLNE, 8 + 2 * k, 16, k);
+        if (k != 0 && k != STKM && k < ELEMENT_COUNT) add(k, 8 + 2 * k, 20, 0);
+    }
+    add(STKM, 130, 12, 0);
+    for (int cx = 1; cx < 34; ++cx) wall_map[6][cx] = WALL_SOLID;
+    for (int c = 1; c <= WALL_GAS; ++c) wall_map[7][c] = static_cast<uint8_t>(c);
+    fan_vx[7][WALL_FAN] = 0.25f;
+    fan_vy[7][WALL_FAN] = -0.5f;
+    const char* texts[3] = {"{p}", "{t}", "sign"};
+    for (int s = 0; s < 3; ++s) {
+        std::strcpy(sign_table[s].text, texts[s]);
+        sign_table[s].x = 20 + 40 * s;
+        sign_table[s].y = 10;
+        sign_table[s].justify = s;
+    }
+}
+
 bool write(const std::string& path, const std::vector<uint8_t>& prefix, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> all = prefix;
     all.insert(all.end(), bytes.begin(), bytes.end());
@@ -89,6 +125,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     mkdir(dir.c_str(), 0755);
     mkdir((dir + "/save").c_str(), 0755);
+    mkdir((dir + "/save_run").c_str(), 0755);
     mkdir((dir + "/thumb").c_str(), 0755);
     mkdir((dir + "/update").c_str(), 0755);
     mkdir((dir + "/http").c_str(), 0755);
@@ -101,6 +138,7 @@ int main(int argc, char** argv) {
     ok &= write(dir + "/save/small_plain.bin", {1, 0, 0}, plain(small, 41));
     ok &= write(dir + "/save/small_v33_plain.bin", {1, 200, 100}, plain(small, 33));
     ok &= write(dir + "/save/small_v20_plain.bin", {1, 250, 3}, plain(small, 20));
+    ok &= write(dir + "/save_run/small.bin", {0x90, 0, 0}, small);
     std::vector<uint8_t> corner = save_encode(8, 4, 9, 5);
     ok &= write(dir + "/save/corner.bin", {0, 120, 120}, corner);
     ok &= write(dir + "/save/corner_plain.bin", {3, 127, 127}, plain(corner, 41));
@@ -121,6 +159,7 @@ int main(int argc, char** argv) {
     for (int c = 0; c < CELLS_X; c += 3) wall_map[50][c] = WALL_SOLID;
     std::vector<uint8_t> world = save_encode(0, 0, SIM_W, SIM_H);
     ok &= write(dir + "/save/world.bin", {2, 0, 0}, world);
+    ok &= write(dir + "/save_run/world.bin", {0, 0, 0}, world);
     ok &= write(dir + "/thumb/world_packed.bin", {0, 3, 1, 1}, thumb_encode(true));
     // Search answers: the front page with tags, a page with scores, an opened ID.
     const std::string front =
@@ -130,6 +169,13 @@ int main(int argc, char** argv) {
     for (const auto& [name, text] : {std::pair{"front", front}, {"scored", scored}, {"opened", opened}})
         ok &= write(dir + "/search/" + name + ".txt", {}, std::vector<uint8_t>(text.begin(), text.end()));
 
+    carrying_world();
+    std::vector<uint8_t> carrying = save_encode(0, 0, 140, 32);
+    ok &= write(dir + "/save_run/carrying.bin", {0x80, 0, 0}, carrying);
+    ok &= write(dir + "/save_run/carrying_plain.bin", {0x21, 0, 0}, plain(carrying, 41));
+    ok &= write(dir + "/save_run/carrying_paste_plain.bin", {0x95, 40, 30}, plain(carrying, 41));
+    ok &= write(dir + "/save_run/carrying_v33_plain.bin", {0x41, 0, 0}, plain(carrying, 33));
+    ok &= write(dir + "/save_run/carrying_v20_plain.bin", {0x11, 0, 0}, plain(carrying, 20));
     if (!ok) {
         std::fprintf(stderr, "fuzz_seeds: cannot write the seeds into %s\n", dir.c_str());
         return 1;
