@@ -25,6 +25,7 @@ const char* const WRITERS[] = {
     "run --frames 0 --out-save OUT --ppm fine.ppm",
     "thumb in.sav OUT",
     "specimen OUT",
+    "fetch 127.0.0.1:9/never --out OUT",  // refused before any request is made
 };
 
 std::string with_out(std::string args, const std::string& out) {

@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -103,6 +106,34 @@ TEST_F(ProgramTest, ServerOptionIsKeptForTheNextStart) {
 
     ASSERT_EQ(start_and_quit({"server:"}), 0);
     EXPECT_STREQ(service_host, DEFAULT_SERVICE_HOST) << "an empty option goes back to the default";
+}
+
+// FIFOs where the preferences, the service host file, the stamp index or a listed
+// stamp file belong: start-up reads past them at once (opening one for real would wait
+// for a writer forever) and leaves them in place. An alarm ends the test process if
+// start-up hangs all the same.
+TEST_F(ProgramTest, StartUpDoesNotWaitOnFifosInTheDataFolder) {
+    ASSERT_EQ(mkdir("stamps", 0755), 0);
+    for (bool index_is_fifo : {true, false}) {
+        SCOPED_TRACE(index_is_fifo ? "index a FIFO" : "stamp file a FIFO");
+        for (const char* name : {"stamps/stamps.def", "stamps/5f00000000.stm", "tevrin.def", SERVICE_HOST_PATH})
+            std::filesystem::remove(name);
+        ASSERT_EQ(mkfifo("tevrin.def", 0644), 0);
+        ASSERT_EQ(mkfifo(SERVICE_HOST_PATH, 0644), 0);
+        if (index_is_fifo) {
+            ASSERT_EQ(mkfifo("stamps/stamps.def", 0644), 0);
+        } else {
+            std::ofstream("stamps/stamps.def", std::ios::binary) << "5f00000000";
+            ASSERT_EQ(mkfifo("stamps/5f00000000.stm", 0644), 0);
+        }
+        world_reset();
+        alarm(60);
+        EXPECT_EQ(start_and_quit({}), 0);
+        alarm(0);
+        EXPECT_TRUE(std::filesystem::is_fifo("tevrin.def"));
+        EXPECT_TRUE(std::filesystem::is_fifo(SERVICE_HOST_PATH));
+        EXPECT_TRUE(std::filesystem::is_fifo(index_is_fifo ? "stamps/stamps.def" : "stamps/5f00000000.stm"));
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "store/save_file.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/options.h"
+#include "tools/cli/output_files.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ int cmd_fetch(const Args& args) {
     if (s.has_password && s.user.empty()) return usage_error("fetch: --password needs --user");
     const int form = !s.user.empty() || !s.parts.empty();
     if (form && s.repeat > 1) return usage_error("fetch: --repeat sends plain GETs only (no --user or parts)");
+    if (!s.out.empty() && !outputs_check({s.out}, error)) return usage_error("fetch: " + error);
 
     net_start(s.proxy.empty() ? nullptr : s.proxy.c_str());
     int all_ok = 1;
@@ -159,8 +161,8 @@ int cmd_fetch(const Args& args) {
         http_close(kept);
     }
     net_stop();
-    if (!s.out.empty() && !write_file_bytes(s.out.c_str(), body)) {
-        std::fprintf(stderr, "tevrin-cli: fetch: cannot write '%s'\n", s.out.c_str());
+    if (!s.out.empty() && !outputs_write({{s.out, body}}, error)) {
+        print_error("fetch: " + error);
         return 1;
     }
     return all_ok ? 0 : 1;
