@@ -221,6 +221,12 @@ void http_close(HttpRequest* req) {
     delete req;
 }
 
+void http_abort(HttpRequest* req) {
+    if (!req) return;
+    close_socket(req);
+    delete req;
+}
+
 std::vector<uint8_t> http_get(const char* url, int* status, int* length) {
     return http_finish(http_start(nullptr, url, nullptr, 0, 0), status, length);
 }

@@ -118,6 +118,11 @@ void http_progress(const HttpRequest* req, int* total, int* received);
 // connection and destroys the record. For kept records. req nullptr does nothing.
 void http_close(HttpRequest* req);
 
+// Drops a record at once, whatever state it is in: closes the connection without
+// waiting for an answer under way and destroys the record. For screens that close
+// while their requests still run. req nullptr does nothing.
+void http_abort(HttpRequest* req);
+
 // A blocking GET: http_start without record, body or keep, then http_finish.
 std::vector<uint8_t> http_get(const char* url, int* status, int* length);
 

@@ -2,6 +2,7 @@
 // line, and keep-alive reuse of one connection.
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "net/http_internal.h"
@@ -197,6 +198,18 @@ TEST_F(HttpKeepAlive, CloseFinishesARequestStillUnderWay) {
     http_poll(req);
     http_close(req);
     EXPECT_EQ(requests().size(), 1u);
+}
+
+TEST_F(HttpKeepAlive, AbortDropsARequestUnderWayAtOnce) {
+    serve({reply_and_hold("")});
+    HttpRequest* req = http_start(nullptr, url("/slow").c_str(), nullptr, 0, 1);
+    while (req->state != HTTP_RECEIVE) http_poll(req);
+    // The server never answers; http_close would wait for the time-out.
+    const auto start = std::chrono::steady_clock::now();
+    http_abort(req);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              HTTP_TIMEOUT_SECONDS / 2.0);
+    http_abort(nullptr);
 }
 
 TEST(HttpRestart, ABusyRecordEndsTheProgram) {
