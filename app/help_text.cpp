@@ -8,6 +8,8 @@
 
 #include "app/settings.h"
 #include "gfx/cp1251.h"
+#include "gfx/font.h"
+#include "sim/world.h"
 
 // clang-format off
 namespace {
@@ -43,6 +45,34 @@ constexpr const char* HELP_CREDITS =
     "Для использования онлайн возможностей зарегестрируйтесь на \brhttp://"_cp1251;
 // clang-format on
 
+constexpr char ESCAPE = '\x08';  // colour escape: it and the letter after it draw nothing
+constexpr int LINE_ROOM = SIM_W - HELP_X;
+
+// Replaces, in each line whose glyphs reach beyond LINE_ROOM as drawn, the last space
+// before which the line still fits with a newline, again for the rest; a line with no
+// such space stays. Spaces draw nothing, so one past the edge breaks nothing.
+void break_long_lines(char* text) {
+    int width = 0;             // pen advance of the line so far
+    char* last_fit = nullptr;  // the line's last space with what precedes it fitting
+    for (char* p = text; *p; ++p) {
+        if (*p == '\n') {
+            width = 0;
+            last_fit = nullptr;
+        } else if (*p == ESCAPE) {
+            if (p[1]) ++p;
+        } else {
+            if (*p == ' ' && width <= LINE_ROOM) last_fit = p;
+            width += glyph_width(static_cast<unsigned char>(*p));
+            if (*p != ' ' && width > LINE_ROOM && last_fit != nullptr) {
+                *last_fit = '\n';
+                p = last_fit;
+                width = 0;
+                last_fit = nullptr;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 const char* help_text() {
@@ -51,6 +81,7 @@ const char* help_text() {
     if (std::strcmp(built_for, service_host) != 0) {
         std::snprintf(text, sizeof text, "%s%s%s%s/register", HELP_LINES, service_host, HELP_CREDITS,
                       service_host);
+        break_long_lines(text);
         std::snprintf(built_for, sizeof built_for, "%s", service_host);
     }
     return text;

@@ -33,7 +33,7 @@ void draw_mode_message(uint32_t* buf) {
 void draw_help(uint32_t* buf) {
     if (ui.help_timer <= 0) return;
     --ui.help_timer;
-    draw_text(buf, 16, 20, help_text(), 255, 255, 255, fade_alpha(ui.help_timer));
+    draw_text(buf, HELP_X, HELP_Y, help_text(), 255, 255, 255, fade_alpha(ui.help_timer));
 }
 
 void draw_update_button(uint32_t* buf) {

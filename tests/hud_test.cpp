@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/help_text.h"
-#include "online/online_state.h"
 #include "app/settings.h"
 #include "app/tooltips.h"
 #include "app/ui_state.h"
@@ -17,6 +18,7 @@
 #include "gfx/cp1251.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "online/online_state.h"
 #include "platform/video.h"
 #include "render/display_mode.h"
 #include "tests/framebuffer_fixture.h"
@@ -78,7 +80,7 @@ TEST_F(HudTest, ShowHudOffHidesTheVersionAndCursorLinesOnly) {
         EXPECT_EQ(box_has_ink(fb, 16, 16, 120, 19), hud == 1) << "version line";
         const int w = text_width(ui.heattext);
         EXPECT_EQ(box_has_ink(fb, 596 - w, 16, 596, 25), hud == 1) << "cursor info";
-        EXPECT_TRUE(box_has_ink(fb, 16, 20, 200, 29)) << "help text";
+        EXPECT_TRUE(box_has_ink(fb, HELP_X, HELP_Y, 200, HELP_Y + 9)) << "help text";
         EXPECT_TRUE(box_has_ink(fb, 16, 360, 60, 369)) << "tooltip";
         EXPECT_EQ(fb.at(593 - ui.new_version_label_width, 362), rgb(255, 216, 32)) << "update button";
     }
@@ -182,16 +184,16 @@ TEST_F(HudTest, TheHelpTextShowsFromTheStartAndFadesWhenCut) {
     ui.help_timer = HELP_TIMER_START;
     GuardedFramebuffer fb(0x101010), want(0x101010);
     draw_hud_overlays(fb.pixels(), scripted_clock);
-    draw_text(want.pixels(), 16, 20, help_text(), 255, 255, 255, 255);
+    draw_text(want.pixels(), HELP_X, HELP_Y, help_text(), 255, 255, 255, 255);
     EXPECT_TRUE(fb.same_pixels(want));
     EXPECT_EQ(ui.help_timer, HELP_TIMER_START - 1);
     // Its title is red, the mouse help grey, the key help orange (the colour escapes).
     int red = 0, grey = 0, orange = 0;
-    for (int y = 20; y < 20 + 12; ++y)
+    for (int y = HELP_Y; y < HELP_Y + 12; ++y)
         for (int x = 16; x < 200; ++x) red += fb.at(x, y) == rgb(255, 0, 0);
-    for (int y = 20 + 12 * 2; y < 20 + 12 * 3; ++y)
+    for (int y = HELP_Y + 12 * 2; y < HELP_Y + 12 * 3; ++y)
         for (int x = 16; x < 200; ++x) grey += fb.at(x, y) == rgb(192, 192, 192);
-    for (int y = 20 + 12 * 12; y < 20 + 12 * 13; ++y)
+    for (int y = HELP_Y + 12 * 13; y < HELP_Y + 12 * 14; ++y)
         for (int x = 16; x < 200; ++x) orange += fb.at(x, y) == rgb(255, 216, 32);
     EXPECT_GT(red, 0);
     EXPECT_GT(grey, 0);
@@ -203,7 +205,7 @@ TEST_F(HudTest, TheHelpTextShowsFromTheStartAndFadesWhenCut) {
     while (ui.help_timer > 0) {
         GuardedFramebuffer f(0x101010), w(0x101010);
         draw_hud_overlays(f.pixels(), scripted_clock);
-        draw_text(w.pixels(), 16, 20, help_text(), 255, 255, 255, ui.help_timer * 5);
+        draw_text(w.pixels(), HELP_X, HELP_Y, help_text(), 255, 255, 255, ui.help_timer * 5);
         ASSERT_TRUE(f.same_pixels(w)) << "timer " << ui.help_timer;
         ++frames;
     }
@@ -226,9 +228,67 @@ TEST_F(HudTest, TheHelpTextLines) {
     EXPECT_NE(help.find(std::string("http://") + service_host + "/register", at), std::string::npos);
     EXPECT_EQ(help.find('\n', at), std::string::npos) << "the last line";
     EXPECT_NE(help.find("увеличения. \n"_cp1251), std::string::npos) << "the trailing space";
+    // The one line too wide for the world is broken at its last space that fits.
+    EXPECT_NE(help.find("той кнопкой которой вы\nщёлкнули.\n"_cp1251), std::string::npos);
     int lines = 1;
     for (char c : help) lines += c == '\n';
-    EXPECT_EQ(lines, 24);
+    EXPECT_EQ(lines, 25);
+}
+
+// The pixels a drawing changes on a grey background.
+std::vector<bool> inked(const std::function<void(uint32_t*)>& draw) {
+    GuardedFramebuffer fb(0x808080), untouched(0x808080);
+    draw(fb.pixels());
+    std::vector<bool> ink(SCREEN_W * SCREEN_H);
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) ink[y * SCREEN_W + x] = fb.at(x, y) != untouched.at(x, y);
+    return ink;
+}
+
+int common_pixels(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] && b[i];
+    return n;
+}
+
+std::vector<bool> help_drawn_at(int y) {
+    return inked([y](uint32_t* buf) { draw_text(buf, HELP_X, y, help_text(), 255, 255, 255, 255); });
+}
+
+TEST_F(HudTest, AtStartTheHelpTitleClearsTheVersionLineByTheFewestRows) {
+    // Empty until the first second is counted, then the version and the frame rate.
+    for (const char* uitext : {"", "Версия 41.3 FPS:62"_cp1251, "Версия 41.3 FPS:9999"_cp1251}) {
+        SCOPED_TRACE(uitext);
+        quiet();
+        show_hud = 1;
+        std::strcpy(ui.uitext, uitext);
+        const std::vector<bool> version_line =
+            inked([](uint32_t* buf) { draw_hud_overlays(buf, scripted_clock); });
+        EXPECT_EQ(common_pixels(version_line, help_drawn_at(HELP_Y)), 0);
+        EXPECT_GT(common_pixels(version_line, help_drawn_at(HELP_Y - 1)), 0) << "one row up would touch it";
+    }
+}
+
+TEST_F(HudTest, EveryHelpLineEndsInsideTheWorld) {
+    const auto right_of_world = [](const std::vector<bool>& ink) {
+        int n = 0;
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = SIM_W; x < SCREEN_W; ++x) n += ink[y * SCREEN_W + x];
+        return n;
+    };
+    EXPECT_EQ(right_of_world(help_drawn_at(HELP_Y)), 0);
+
+    // A long service address moves the registration link to a line of its own, whole.
+    const std::string saved = service_host;
+    std::strcpy(service_host, "saves.tevrin-community.example.org:8080");
+    const std::string help = help_text();
+    EXPECT_EQ(right_of_world(help_drawn_at(HELP_Y)), 0);
+    EXPECT_NE(
+        help.find("зарегестрируйтесь на\n\brhttp://saves.tevrin-community.example.org:8080/register"_cp1251),
+        std::string::npos);
+    std::strcpy(service_host, saved.c_str());
+    EXPECT_EQ(std::string(help_text()).find("tevrin-community"), std::string::npos)
+        << "rebuilt for the old host";
 }
 
 TEST_F(HudTest, FramesCloserThanSixteenMillisecondsAreNotCounted) {
