@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "gfx/cp1251.h"
+#include "online/browser_answer.h"
 #include "service_fixture.h"
 #include "test_worlds.h"
 
@@ -104,6 +105,15 @@ TEST_P(Contract, RegistrationThroughTheWebForm) {
         EXPECT_NE(r.body.find(c.message), std::string::npos) << c.body;
     }
     EXPECT_NE(send(client_get("localhost:8080", "/Login.api", "dave", "another1")).body, "OK");
+    // A name given back in the form is escaped.
+    Reply markup = post("user=%3Cscript%3Ex%3C%2Fscript%3E&password=another1&password2=another1");
+    EXPECT_EQ(markup.body.find("<script>"), std::string::npos);
+    EXPECT_NE(markup.body.find("value=\"&lt;script&gt;x&lt;/script&gt;\""), std::string::npos);
+    // The same form sent as multipart, as a form with another encoding type would be.
+    EXPECT_NE(form("/register", {{"user", "erin"}, {"password", "erin-pass"}, {"password2", "erin-pass"}}, "")
+                  .body.find("создана"_cp1251),
+              std::string::npos);
+    EXPECT_EQ(send(client_get("localhost:8080", "/Login.api", "erin", "erin-pass")).body, "OK");
 }
 
 TEST_P(Contract, UploadsComeBackByteForByte) {
@@ -311,6 +321,49 @@ TEST_P(Contract, UploadsAtTheSameTimeAreEachCheckedAndKept) {
         ASSERT_EQ(answers[k].substr(0, 3), "OK ");
         EXPECT_TRUE(get("/Get.api?Op=save&ID=" + answers[k].substr(3)).body == test_world(k % 3).save);
     }
+}
+
+TEST_P(Contract, TheProgramsSearchReaderTakesTheAnswers) {
+    const std::string castle = "Замок из песка"_cp1251;
+    std::string first;
+    for (int k = 0; k < 22; ++k) {
+        const TestWorld& w = test_world(k % 3);
+        Reply r = send(client_form("h", "/Save.api",
+                                   {{"Name", k ? "filler " + std::to_string(k) : castle}, {"Data:save.bin", w.save},
+                                    {"Thumb:thumb.bin", w.thumb}, {"Publish", "Public"}},
+                                   "alice", "alice-secret"));
+        ASSERT_EQ(r.body.substr(0, 3), "OK ");
+        if (!k) first = r.body.substr(3);
+    }
+    ASSERT_EQ(form("/Vote.api", {{"ID", first}, {"Action", "+"}}, "bob").body, "OK");
+    ASSERT_EQ(tag("добавить"_cp1251, first, "замок"_cp1251, "bob").body.substr(0, 3), "OK ");
+
+    // The front page as the browser asks for it: TAG lines, then 16 results.
+    Reply front = get("/Search.api?Start=0&Count=16&t=30&Query=", "alice");
+    SearchAnswer answer;
+    EXPECT_EQ(parse_search_answer(reinterpret_cast<const uint8_t*>(front.body.data()), front.body.size(), false,
+                                  answer),
+              16);
+    ASSERT_EQ(answer.tags.size(), 1u);
+    EXPECT_EQ(answer.tags[0].name, "замок"_cp1251);
+    EXPECT_EQ(answer.tags[0].count, 1);
+    ASSERT_FALSE(answer.results.empty());
+    EXPECT_EQ(answer.results[0].id, first);
+    EXPECT_EQ(answer.results[0].name, castle);
+    EXPECT_EQ(answer.results[0].author, "alice");
+    EXPECT_EQ(answer.results[0].votes_up, 1);
+    EXPECT_EQ(answer.results[0].published, 1);
+    // A later page of 21 tells that another page exists; scores with ShowVotes.
+    Reply page = get("/Search.api?Start=0&Count=21&ShowVotes=true&Query=" + client_encoded("user:alice"), "alice");
+    EXPECT_EQ(parse_search_answer(reinterpret_cast<const uint8_t*>(page.body.data()), page.body.size(), true, answer),
+              BROWSER_RESULTS + 1);
+    EXPECT_EQ(answer.results[0].score, 1);
+    // An id: answer opens at once.
+    Reply open = get("/Search.api?Start=0&Count=21&Query=" + client_encoded("id:" + first));
+    EXPECT_EQ(parse_search_answer(reinterpret_cast<const uint8_t*>(open.body.data()), open.body.size(), false, answer),
+              1);
+    EXPECT_TRUE(answer.open_at_once);
+    EXPECT_EQ(answer.results[0].name, castle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Contract, testing::ValuesIn(SERVICE_BACKENDS), backend_name);
