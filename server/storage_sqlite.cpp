@@ -66,8 +66,7 @@ public:
         SqliteStatement s(db_,
                           "INSERT INTO saves (owner, name, name_folded, published, data, thumb, created, updated) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)");
-        s.bind(owner).bind_blob(c.name).bind_blob(c.name_folded).bind(c.published ? 1 : 0);
-        s.bind_blob(c.data).bind_blob(c.thumb).bind(now());
+        bind_content(s, owner, c);
         int rc = s.step();
         if (rc != SQLITE_DONE)
             return sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY ? STORE_NOT_FOUND : failed();
@@ -80,8 +79,7 @@ public:
         SqliteStatement s(db_,
                           "UPDATE saves SET name = ?2, name_folded = ?3, published = ?4, data = ?5, thumb = ?6, "
                           "updated = ?7 WHERE id = ?1");
-        s.bind(id).bind_blob(c.name).bind_blob(c.name_folded).bind(c.published ? 1 : 0);
-        s.bind_blob(c.data).bind_blob(c.thumb).bind(now());
+        bind_content(s, id, c);
         if (!s.run()) return failed();
         return sqlite3_changes(db_) ? STORE_OK : STORE_NOT_FOUND;
     }
@@ -216,6 +214,12 @@ private:
     static constexpr const char* SELECT_SAVE =
         "SELECT s.id, s.owner, u.name, s.name, s.published, s.votes_up, s.votes_down, s.updated "
         "FROM saves s JOIN users u ON u.id = s.owner";
+
+    // ?1 the owner or the save, ?2..?6 the content, ?7 the time of the upload.
+    static void bind_content(SqliteStatement& s, int64_t key, const SaveContent& c) {
+        s.bind(key).bind_blob(c.name).bind_blob(c.name_folded).bind(c.published ? 1 : 0);
+        s.bind_blob(c.data).bind_blob(c.thumb).bind(now());
+    }
 
     static SaveRecord read_save(const SqliteStatement& s) {
         SaveRecord r;

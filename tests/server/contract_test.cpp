@@ -73,6 +73,20 @@ TEST_P(Contract, FailedLoginsAreThrottledPerName) {
     EXPECT_EQ(get("/Login.api", "alice").body, "OK");
 }
 
+TEST_P(Contract, FailedLoginsAreThrottledPerAddress) {
+    // Guesses at many names from one address, several at a time.
+    std::vector<std::thread> guessers;
+    for (int t = 0; t < 6; ++t)
+        guessers.emplace_back([&, t] {
+            for (int k = 0; k < 5; ++k)
+                send(client_get("h", "/Login.api", "guess" + std::to_string(t * 5 + k), "nothing"));
+        });
+    for (std::thread& g : guessers) g.join();
+    EXPECT_EQ(get("/Login.api", "alice").body, "Слишком много попыток входа, подождите минуту"_cp1251);
+    // Open requests from the address still work, as anonymous ones.
+    EXPECT_EQ(get("/Search.api?Start=0&Count=20&Query=").status, 200);
+}
+
 TEST_P(Contract, RegistrationThroughTheWebForm) {
     Reply page = get("/register");
     EXPECT_NE(page.body.find("action=\"/register\""), std::string::npos);
