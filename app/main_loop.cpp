@@ -3,10 +3,13 @@
 //      8  the signs
 //      9  the toolbar rows and the menu strip blanked
 //     10  the toolbar
+//     11  the version check, polled every 16th pass
 //     12  q / Escape: quit confirmation
 //     13  the other keys and the wheel
 //     14  the mouse read; the element menu
 //     15  the cursor mapped through the zoom window; the cursor info line
+//     16  completing an update installed by the last run (once)
+//     17  the update button: confirm, download, install and restart
 //     18  the tooltip under the cursor
 //     19  the mouse action
 //     20  the placed area or selection, the brush outline, the zoom window; then the
@@ -27,6 +30,7 @@
 #include "app/ui_state.h"
 #include "app/zoom.h"
 #include "gfx/draw.h"
+#include "online/update_steps.h"
 #include "platform/video.h"
 #include "render/world_pass.h"
 
@@ -58,12 +62,15 @@ bool main_loop_pass() {
     draw_signs(framebuffer);
     clear_interface_areas(framebuffer);
     draw_toolbar(framebuffer);
+    update_check_poll();
     if (quit_confirmed(framebuffer)) return false;
     key_commands(framebuffer);
     read_mouse();
     element_menu_step(framebuffer);
     map_cursor_through_zoom();
     update_cursor_info(ui.cursor_x, ui.cursor_y);
+    update_completion(framebuffer);
+    if (update_offer(framebuffer)) return false;  // the new program runs: this one ends
     choose_tooltip(ui.cursor_x, ui.cursor_y);
     mouse_action(framebuffer);
     draw_mouse_overlays(framebuffer);

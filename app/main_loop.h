@@ -11,8 +11,8 @@
 extern uint32_t framebuffer[SCREEN_W * SCREEN_H];
 
 // One pass: input, the simulation and world drawing, the interface, the mouse action,
-// presenting. Returns false when the program is to end (the window was closed or the
-// user confirmed quitting), true to go on.
+// presenting. Returns false when the program is to end (the window was closed, the
+// user confirmed quitting, or an update started the new program), true to go on.
 bool main_loop_pass();
 
 // Runs passes until one returns false.

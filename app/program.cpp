@@ -3,9 +3,11 @@
 
 #include "app/main_loop.h"
 #include "app/start_up.h"
+#include "net/http.h"
 
 int run_program(int argc, char** argv) {
     start_up(argc, argv);
     main_loop();
+    net_stop();
     return 0;
 }

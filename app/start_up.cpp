@@ -1,7 +1,8 @@
 // Start-up, in its fixed order: framebuffer and the update label's width, menu
 // sections, particles and their free list, persistent image and signs, preferences and
-// command line, the air and glow kernels, the stamp index, and last the window (a video
-// failure ends the program there with status 1).
+// command line, the air and glow kernels, the stamp index, the window (a video failure
+// ends the program there with status 1), and last the network layer and the version
+// check.
 #include "app/start_up.h"
 
 #include <cstring>
@@ -11,6 +12,9 @@
 #include "app/main_loop.h"
 #include "app/prefs.h"
 #include "app/service_host.h"
+#include "app/settings.h"
+#include "net/http.h"
+#include "online/update_steps.h"
 #include "platform/video.h"
 #include "render/glow.h"
 #include "sim/air.h"
@@ -44,5 +48,7 @@ void start_up(int argc, const char* const* argv) {
     init_glow_kernel();
     stamp_index_load();
     video_open();
-    // The network layer and the version check start here, once the window is open.
+    net_start(proxy_setting[0] ? proxy_setting : nullptr);
+    update_remember_arguments(argc, argv);
+    update_check_start();
 }
