@@ -5,26 +5,12 @@
 // usage. The part of the rectangle outside the image is not counted.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
-namespace {
+#include "tests/gui/ppm_image.h"
 
-// The next header number, skipping white space and comments; -1 when there is none.
-long header_number(std::FILE* f) {
-    int c = std::fgetc(f);
-    while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#') {
-        if (c == '#')
-            while (c != '\n' && c != EOF) c = std::fgetc(f);
-        c = std::fgetc(f);
-    }
-    long v = -1;
-    while (c >= '0' && c <= '9') {
-        v = (v < 0 ? 0 : v * 10) + (c - '0');
-        if (v > 100000) return -1;
-        c = std::fgetc(f);
-    }
-    return v;  // the one white-space byte after the number has been read
-}
+namespace {
 
 bool parse(const char* s, long& v, int base = 10) {
     char* end = nullptr;
@@ -43,25 +29,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: count_pixels FILE X Y W H RRGGBB TOLERANCE\n");
         return 2;
     }
-    std::FILE* f = std::fopen(argv[1], "rb");
-    if (!f) {
-        std::fprintf(stderr, "count_pixels: cannot open %s\n", argv[1]);
-        return 1;
-    }
-    const bool magic = std::fgetc(f) == 'P' && std::fgetc(f) == '6';
-    const long iw = magic ? header_number(f) : -1;
-    const long ih = iw > 0 ? header_number(f) : -1;
-    const long maxval = ih > 0 ? header_number(f) : -1;
-    if (iw <= 0 || ih <= 0 || maxval != 255) {
-        std::fprintf(stderr, "count_pixels: %s is not a binary PPM with maxval 255\n", argv[1]);
-        std::fclose(f);
-        return 1;
-    }
-    std::vector<unsigned char> rgb(static_cast<size_t>(iw * ih * 3));
-    const size_t got = std::fread(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
-    if (got != rgb.size()) {
-        std::fprintf(stderr, "count_pixels: %s is cut short\n", argv[1]);
+    PpmImage image;
+    std::string error;
+    if (!read_ppm_image(argv[1], image, error)) {
+        std::fprintf(stderr, "count_pixels: %s\n", error.c_str());
         return 1;
     }
     const int want[3] = {static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
@@ -69,8 +40,8 @@ int main(int argc, char** argv) {
     long count = 0;
     for (long y = y0; y < y0 + h; ++y) {
         for (long x = x0; x < x0 + w; ++x) {
-            if (x < 0 || y < 0 || x >= iw || y >= ih) continue;
-            const unsigned char* p = &rgb[static_cast<size_t>((y * iw + x) * 3)];
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            const unsigned char* p = image.at(x, y);
             bool near = true;
             for (int c = 0; c < 3; ++c) near = near && channel_distance(p[c], want[c]) <= tolerance;
             count += near;

@@ -17,6 +17,7 @@
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
 #include "sim/world.h"
+#include "tests/gui/ppm_image.h"
 
 namespace {
 
@@ -39,22 +40,6 @@ std::string to_cp1251(const char* s) {
     return out;
 }
 
-long header_number(std::FILE* f) {
-    int c = std::fgetc(f);
-    while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#') {
-        if (c == '#')
-            while (c != '\n' && c != EOF) c = std::fgetc(f);
-        c = std::fgetc(f);
-    }
-    long v = -1;
-    while (c >= '0' && c <= '9') {
-        v = (v < 0 ? 0 : v * 10) + (c - '0');
-        if (v > 100000) return -1;
-        c = std::fgetc(f);
-    }
-    return v;
-}
-
 uint32_t fb[SCREEN_W * SCREEN_H];
 
 }  // namespace
@@ -70,16 +55,10 @@ int main(int argc, char** argv) {
     const int w = text_width(text.c_str());
     const int x0 = argv[5][0] == 'R' ? std::atoi(argv[5] + 1) - w : std::atoi(argv[5]), y0 = std::atoi(argv[6]);
     const int right = argc == 10 ? std::atoi(argv[9]) : x0 + w;
-    std::FILE* f = std::fopen(argv[1], "rb");
-    if (!f || scale < 1) return 2;
-    const bool magic = std::fgetc(f) == 'P' && std::fgetc(f) == '6';
-    const long iw = magic ? header_number(f) : -1, ih = iw > 0 ? header_number(f) : -1;
-    const long maxval = ih > 0 ? header_number(f) : -1;
-    std::vector<unsigned char> rgb(iw > 0 && ih > 0 ? static_cast<size_t>(iw * ih * 3) : 0);
-    const bool read = maxval == 255 && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
-    std::fclose(f);
-    if (!read) {
-        std::fprintf(stderr, "text_shown: %s is not a whole binary PPM of maxval 255\n", argv[1]);
+    PpmImage image;
+    std::string error;
+    if (scale < 1 || !read_ppm_image(argv[1], image, error)) {
+        std::fprintf(stderr, "text_shown: %s\n", scale < 1 ? "the scale is 1 or more" : error.c_str());
         return 2;
     }
 
@@ -89,8 +68,8 @@ int main(int argc, char** argv) {
         for (int x = x0; x < x0 + w && x < right; ++x) {
             if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) continue;
             const long sx = win_x + x * scale, sy = win_y + y * scale;
-            if (sx >= iw || sy >= ih) return 1;
-            const unsigned char* p = &rgb[static_cast<size_t>((sy * iw + sx) * 3)];
+            if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height) return 1;
+            const unsigned char* p = image.at(sx, sy);
             const uint32_t want = fb[y * SCREEN_W + x];
             const int want_rgb[3] = {static_cast<int>(want >> 16 & 255), static_cast<int>(want >> 8 & 255),
                                      static_cast<int>(want & 255)};
