@@ -576,41 +576,24 @@ TEST_F(CommandsTest, ToolbarButtonsActOncePerPress) {
         {"display mode back", 600, SDL_BUTTON_RIGHT, 0, 0, 2},
         {"between buttons", 608, SDL_BUTTON_LEFT, 0, 0, 3},
     };
-    for (const ToolbarCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        world_reset();
-        ui_reset();
-        press(c.x, 415, c.button);
-        pass();
-        pass();
-        pass();  // held: nothing more
-        EXPECT_EQ(compat_mode, c.compat_mode);
-        EXPECT_EQ(paused, c.paused);
-        EXPECT_EQ(display_mode, c.display_mode);
-        EXPECT_LE(ui.help_timer, 50);
-        release(c.x, 415, c.button);
-        pass();
-    }
-}
-
-TEST_F(CommandsTest, AToolbarClickWithinOnePassActsOnce) {
-    const ToolbarCase cases[] = {
-        {"compatibility mode", 474, SDL_BUTTON_LEFT, 1, 0, 3},
-        {"pause", 617, SDL_BUTTON_LEFT, 0, 1, 3},
-        {"display mode back", 600, SDL_BUTTON_RIGHT, 0, 0, 2},
-    };
-    for (const ToolbarCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        world_reset();
-        ui_reset();
-        press(c.x, 415, c.button);
-        release(c.x, 415, c.button);
-        pass();
-        pass();
-        pass();
-        EXPECT_EQ(compat_mode, c.compat_mode);
-        EXPECT_EQ(paused, c.paused);
-        EXPECT_EQ(display_mode, c.display_mode);
+    // Held over passes, or pressed and released before the pass reads the mouse.
+    for (bool quick : {false, true}) {
+        for (const ToolbarCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (quick ? ", quick click" : ", held"));
+            world_reset();
+            ui_reset();
+            press(c.x, 415, c.button);
+            if (quick) release(c.x, 415, c.button);
+            pass();
+            pass();
+            pass();  // held, or released: nothing more
+            EXPECT_EQ(compat_mode, c.compat_mode);
+            EXPECT_EQ(paused, c.paused);
+            EXPECT_EQ(display_mode, c.display_mode);
+            EXPECT_LE(ui.help_timer, 50);
+            if (!quick) release(c.x, 415, c.button);
+            pass();
+        }
     }
 }
 

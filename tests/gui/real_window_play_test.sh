@@ -22,10 +22,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y: the window on the
 win_x=$X
 win_y=$Y
 
-# The pointer at framebuffer point (x, y); keys go to the window under it.
-at() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)); sleep 0.15; }
+# The pointer at framebuffer point (x, y), resting there for a few frames even in the
+# sanitizer build on a loaded machine; keys go to the window under it.
+at() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)); sleep 0.25; }
 # A quick click, press and release sent together.
-click() { at "$1" "$2"; xdotool click 1; sleep 0.15; }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.25; }
 # A freehand drag along row y from x1 to x2.
 drag_row() {
     at "$1" "$3"
@@ -61,19 +62,27 @@ item 6
 drag_row 250 350 100       # the stroke of sand
 at 500 200                 # the brush outline away from the sand
 shot before
-key space                  # on
-sleep 2
-key space                  # pause again for a steady picture
-shot after
-
 stroke_before=$(sand before 240 90 120 20)
-stroke_after=$(sand after 240 90 120 20)
-floor_after=$(sand after 150 250 300 50)
-echo "sand in the stroke: $stroke_before, then $stroke_after; above the floor: $floor_after"
-for n in "$stroke_before" "$stroke_after" "$floor_after"; do
-    case "$n" in *[!0-9]* | "") fail "a screenshot could not be read" ;; esac
-done
+case "$stroke_before" in *[!0-9]* | "") fail "a screenshot could not be read" ;; esac
 [ "$stroke_before" -ge 300 ] || fail "the stroke holds only $stroke_before sand pixels"
+
+# On, then a look every second until the sand has landed: a loaded machine or the
+# sanitizer build may need several seconds for the fall.
+key space
+looks=0
+while :; do
+    sleep 1
+    shot after
+    stroke_after=$(sand after 240 90 120 20)
+    floor_after=$(sand after 150 250 300 50)
+    for n in "$stroke_after" "$floor_after"; do
+        case "$n" in *[!0-9]* | "") fail "a screenshot could not be read" ;; esac
+    done
+    looks=$((looks + 1))
+    [ "$stroke_after" -le $((stroke_before / 10)) ] && [ "$floor_after" -ge $((stroke_before / 2)) ] && break
+    [ "$looks" -lt 20 ] || break
+done
+echo "sand in the stroke: $stroke_before, then $stroke_after; above the floor: $floor_after after $looks s"
 [ "$stroke_after" -le $((stroke_before / 10)) ] || fail "the sand did not leave the stroke"
 [ "$floor_after" -ge $((stroke_before / 2)) ] || fail "the sand did not land on the floor"
 
