@@ -72,24 +72,29 @@ TEST_F(SaveValuesTest, EachValueIsMadeOneTheWorldCanHold) {
         {"sign justified 255", DUST, 0, 0, 255, 0, 0, 0},
         {"sign left of its anchor", DUST, 0, 0, 2, 0, 0, 2},
     };
+    // Opened (replacing the world) and pasted as a stamp or the clipboard is.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        world_reset();
-        set_display_mode(MODE_FANCY);
-        std::vector<uint8_t> save = one_particle_save(c.type, c.carried, c.wall, c.justify);
-        ASSERT_EQ(save_decode(save.data(), save.size(), 1, 0, 0), SAVE_OK);
-        const int i = particle_at(PX, PY);
-        ASSERT_GE(i, 0);
-        EXPECT_EQ(particles[i].type, c.type);
-        EXPECT_EQ(particles[i].carried_type, c.loaded_carried);
-        EXPECT_EQ(wall_map[0][0], c.loaded_wall);
-        EXPECT_STREQ(sign_table[0].text, "s");
-        EXPECT_EQ(sign_table[0].justify, c.loaded_justify);
+        for (const bool paste : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (paste ? ", pasted" : ", opened"));
+            world_reset();
+            set_display_mode(MODE_FANCY);
+            const int ox = paste ? 200 : 0, oy = paste ? 100 : 0;
+            std::vector<uint8_t> save = one_particle_save(c.type, c.carried, c.wall, c.justify);
+            ASSERT_EQ(save_decode(save.data(), save.size(), paste ? 0 : 1, ox, oy), SAVE_OK);
+            const int i = particle_at(ox + PX, oy + PY);
+            ASSERT_GE(i, 0);
+            EXPECT_EQ(particles[i].type, c.type);
+            EXPECT_EQ(particles[i].carried_type, c.loaded_carried);
+            EXPECT_EQ(wall_map[oy / CELL_SIZE][ox / CELL_SIZE], c.loaded_wall);
+            EXPECT_STREQ(sign_table[0].text, "s");
+            EXPECT_EQ(sign_table[0].x, ox + PX);
+            EXPECT_EQ(sign_table[0].justify, c.loaded_justify);
 
-        // The lava is cold, the spark ends and the clone emits: each turns into or
-        // makes its carried element within these frames.
-        for (int frame = 0; frame < 40; ++frame) world_pass(fb.data());
-        for (const Particle& p : particles) ASSERT_TRUE(is_element_id(p.type)) << p.type;
+            // The lava is cold, the spark ends and the clone emits: each turns into or
+            // makes its carried element within these frames.
+            for (int frame = 0; frame < 40; ++frame) world_pass(fb.data());
+            for (const Particle& p : particles) ASSERT_TRUE(is_element_id(p.type)) << p.type;
+        }
     }
 }
 
