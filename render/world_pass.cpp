@@ -7,6 +7,7 @@
 #include "render/particle_draw.h"
 #include "render/walls_draw.h"
 #include "sim/air.h"
+#include "sim/live_slots.h"
 #include "sim/particle_map.h"
 #include "sim/pipeline.h"
 #include "sim/world.h"
@@ -30,9 +31,12 @@ constexpr int WORLD_ROWS_PIXELS = SCREEN_W * SIM_H;  // framebuffer rows 0..383
 
 void frame_step(uint32_t* fb) {
     stickman_present = 0;
-    rebuild_particle_map();
+    const bool valid = rebuild_particle_map();
     draw_walls(fb);
+    // The pass may take elements from the map's type bytes (sim/live_slots.h).
+    trust_type_bytes(valid);
     step_live_particles(fb, paint_particle);
+    distrust_type_bytes();
     draw_streamlines(fb);
 }
 

@@ -12,5 +12,6 @@ void world_pass(uint32_t* fb);
 
 // The frame step on the framebuffer (626 pixels per row): clears stickman_present,
 // rebuild_particle_map, draw_walls, the per-particle pass over every live slot with
-// the particle drawing, draw_streamlines.
+// the particle drawing (trusting the map's type bytes where sim/live_slots.h says so),
+// draw_streamlines.
 void frame_step(uint32_t* fb);

@@ -5,6 +5,7 @@
 
 #include "sim/electricity.h"
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/rng.h"
 
 namespace {
@@ -27,7 +28,7 @@ bool runs_pass(const StepContext& c) {
 void solidify(StepContext& c, Particle& p) {
     p.life = 0;
     const int k = carried_element(p.carried_type);
-    p.type = k != 0 ? k : STNE;
+    set_type(p, k != 0 ? k : STNE);
     p.carried_type = 0;
     c.t = p.type;
 }
@@ -38,7 +39,7 @@ bool ignite(StepContext& c, Particle& j, int rt, float jp) {
     if (!(c.open || e.explosiveness != 0) || e.flammability == 0) return false;
     if (c.t == SPRK && spark_proof(rt)) return false;
     if (R(1000) >= static_cast<int>(10.0f * jp) + e.flammability) return false;
-    j.type = FIRE;
+    set_type(j, FIRE);
     j.temperature = 422.0f + static_cast<float>(e.flammability / 2);
     j.life = 180 + R(80);
     if (e.explosiveness != 0) step_pressure(c) += 0.25f;
@@ -63,18 +64,18 @@ Pass compat_rules(StepContext& c, Particle& p, int j, int rt, float jp) {
         }
         int memory = rt == BRMT ? BMTL : rt;
         if (memory == SAND) memory = GLAS;
-        n.type = LAVA;
+        set_type(n, LAVA);
         n.carried_type = memory;
         n.life = 240 + R(120);
     }
     if (is_one_of(rt, {ICE, SNOW})) {
-        n.type = WATR;
+        set_type(n, WATR);
         if (c.t == FIRE) {
             remove_current(c);
             return Pass::end;
         }
         if (c.t == LAVA) {
-            p.type = STNE;
+            set_type(p, STNE);
             p.life = 0;
             c.t = STNE;
             return Pass::end;

@@ -11,6 +11,7 @@
 
 #include "edit/brush.h"
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
 
@@ -74,7 +75,7 @@ inline bool insulated(const Particle& a, const Particle& b) { return midpoint_el
 
 // Turns particle n into a spark that will turn back into `carried`.
 inline void make_spark(Particle& n, int life, int carried) {
-    n.type = SPRK;
+    set_type(n, SPRK);
     n.life = life;
     n.carried_type = carried;
 }
@@ -131,7 +132,7 @@ void electrode_arc(StepContext& c) {
     Particle& partner = particles[j];
     paint_line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(partner.x),
                static_cast<int>(partner.y), 0, PLSM);
-    p.type = ETRD;
+    set_type(p, ETRD);
     c.t = ETRD;
     p.carried_type = 0;
     p.life = ELECTRODE_REST;
@@ -263,7 +264,7 @@ void spark_conduction(StepContext& c, int j, int dx, int dy) {
 
     // The far end of an electrode arc hands the current on and rests.
     if (k == ETRD && p.life == ARC_OUTPUT_LIFE && electrode_output[rt]) {
-        p.type = ETRD;
+        set_type(p, ETRD);
         c.t = ETRD;
         p.carried_type = 0;
         p.life = ELECTRODE_REST;
@@ -273,7 +274,7 @@ void spark_conduction(StepContext& c, int j, int dx, int dy) {
     // Neon ionises at the end of its spark.
     if (k == NBLE && p.life < 2) {
         p.life = 50 + R(150);
-        p.type = PLSM;
+        set_type(p, PLSM);
         c.t = PLSM;
         p.carried_type = NBLE;
         p.temperature = TEMP_MAX;
@@ -282,7 +283,7 @@ void spark_conduction(StepContext& c, int j, int dx, int dy) {
     }
     // A switch's own spark ends with the switch on again after one step.
     if (k == SWCH && p.life < 2) {
-        p.type = SWCH;
+        set_type(p, SWCH);
         c.t = SWCH;
         p.life = SWITCH_AFTER_SPARK;
     }

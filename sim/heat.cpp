@@ -6,6 +6,7 @@
 #include <array>
 
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/phase_rules.h"
 #include "sim/rng.h"
 
@@ -93,40 +94,40 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt, int ctemp) {
     const PhaseRule& rule = phase_rules[c.t];
 
     if (rule.burn_to != 0 && pt >= rule.burn_temp) {
-        p.type = rule.burn_to;
+        set_type(p, rule.burn_to);
         if (p.type == FIRE || p.type == PLSM) p.life = 120 + R(50);
     } else if (rule.cool_to != 0 && pt <= rule.cool_temp) {
         if (c.t == LAVA && carried_element(p.carried_type) != 0) {
-            p.type = p.carried_type;
+            set_type(p, p.carried_type);
             p.life = 0;
             p.carried_type = 0;
         } else if (rule.cool_to == ICE) {
             // Ice remembers what it froze from, and melts back into it.
             p.carried_type = p.type;
-            p.type = ICE;
+            set_type(p, ICE);
         } else {
-            p.type = rule.cool_to;
+            set_type(p, rule.cool_to);
             p.life = 0;
         }
     } else if (melts(c, p, rule, pt)) {
         if (rule.liquid_to == LAVA) {
             p.life = 240 + R(120);
             p.carried_type = lava_memory(p.type);
-            p.type = LAVA;
+            set_type(p, LAVA);
         } else if (c.t == ICE && carried_element(p.carried_type) != 0) {
-            p.type = p.carried_type;
+            set_type(p, p.carried_type);
             p.carried_type = 0;
         } else {
-            p.type = rule.liquid_to;
+            set_type(p, rule.liquid_to);
         }
     } else if (rule.phase == PHASE_GAS && rule.liquid_to != 0 && pt - ctemp <= rule.liquid_temp) {
-        p.type = rule.liquid_to;
+        set_type(p, rule.liquid_to);
     } else if ((rule.phase == PHASE_LIQUID || rule.phase == PHASE_SOLID) &&
                (rule.boil_to != 0 || c.t == LN2) && pt - ctemp >= rule.boil_temp) {
         if (c.t == SLTW && R(6) == 0) {
-            p.type = SALT;  // the water boils off and leaves its salt
+            set_type(p, SALT);  // the water boils off and leaves its salt
         } else {
-            p.type = rule.boil_to;  // 0 for LN2: it vanishes
+            set_type(p, rule.boil_to);  // 0 for LN2: it vanishes
             step_pressure(c) += 0.5f;
             if (p.type == FIRE) p.life = 120 + R(50);
         }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/movement_rules.h"
 #include "sim/world.h"
 
@@ -72,14 +73,14 @@ inline Try try_open_move(const MoveSource& s, int nx, int ny) {
     }
     if (v >= PMAP_PARTICLE_LIMIT) return Try::refused;  // the wall mark: never entered
     const int j = pmap_index(v);
-    Particle& occupant = particles[j];
-    const auto t = static_cast<unsigned>(occupant.type);  // the map's type byte may lag behind
+    const auto t = static_cast<unsigned>(occupant_type(v));
     if (t < static_cast<unsigned>(ELEMENT_COUNT)) {
         const uint8_t rule = s.rules[t];
         if (rule == OCCUPANT_REFUSES) return Try::refused;
         if (rule == OCCUPANT_SWAPS) {
             dest = pmap_value(s.index, s.mt);
             particle_map[s.sy][s.sx] = pmap_value(j, static_cast<int>(t));
+            Particle& occupant = particles[j];
             occupant.x += static_cast<float>(s.sx - nx);
             occupant.y += static_cast<float>(s.sy - ny);
             return Try::moved;
@@ -93,7 +94,7 @@ inline Try try_open_move(const MoveSource& s, int nx, int ny) {
 // aside. False means: try it.
 inline bool open_move_refused(const MoveSource& s, uint32_t v) {
     if (v - 1 >= PMAP_PARTICLE_LIMIT - 1) return v != 0;  // empty: try it; the wall mark: refused
-    const auto t = static_cast<unsigned>(particles[pmap_index(v)].type);
+    const auto t = static_cast<unsigned>(occupant_type(v));
     return t < static_cast<unsigned>(ELEMENT_COUNT) && s.rules[t] == OCCUPANT_REFUSES;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/world.h"
 
 namespace {
@@ -60,15 +61,15 @@ int attempt_move(int index, int sx, int sy, int nx, int ny) {
     const int mt = mover.type;
     if (static_cast<unsigned>(mt) >= static_cast<unsigned>(ELEMENT_COUNT)) return 0;
 
-    // The map's type byte can lag behind a type change made this frame; take the
-    // occupant's type from its record.
+    // The map's type byte can lag behind a type change made this frame; the occupant's
+    // type is its record's (occupant_type).
     uint32_t v = particle_map[ny][nx];
     int t = 0;
     int j = NO_PARTICLE;
     if (v != 0) {
         if (v < PMAP_PARTICLE_LIMIT) {
             j = pmap_index(v);
-            t = particles[j].type;
+            t = occupant_type(v);
             v = (v & ~0xFFu) | static_cast<uint32_t>(t & 0xFF);
         } else {
             t = WALL_MARK_TYPE;
@@ -81,11 +82,11 @@ int attempt_move(int index, int sx, int sy, int nx, int ny) {
         if (mt == PHOT && (t == GLAS || t == PHOT || t == CLNE || (t == LCRY && particles[j].life > 5)))
             return 1;
         if (t == VOID) {
-            mover.type = 0;
+            set_type(mover, 0);
             return 0;
         }
         if (t == BHOL) {
-            mover.type = 0;
+            set_type(mover, 0);
             if (!compat_mode) {
                 Particle& hole = particles[j];
                 hole.temperature =

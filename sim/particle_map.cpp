@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "sim/elements.h"
 #include "sim/live_slots.h"
 #include "sim/rng.h"
 #include "sim/world.h"
@@ -11,8 +12,9 @@
 namespace {
 
 // Maps slot i if it holds a particle inside the world, else chains it into the free
-// list whose head is `head`. Returns whether the slot is in use.
-inline bool rebuild_slot(int i, int& head) {
+// list whose head is `head`. Returns whether the slot is in use; `valid` drops when its
+// type is not an element id.
+inline bool rebuild_slot(int i, int& head, bool& valid) {
     Particle& p = particles[i];
     if (p.type == 0) {
         // Often the link is already right (the same scan direction as last frame); not
@@ -23,6 +25,7 @@ inline bool rebuild_slot(int i, int& head) {
     }
     // Pixel (int)(v + 0.5) lies in 0..611 exactly when v + 0.5 is in (-1, 612); testing
     // the float first keeps the conversion defined for any position.
+    valid &= static_cast<unsigned>(p.type) < static_cast<unsigned>(ELEMENT_COUNT);
     const float sx = p.x + 0.5f, sy = p.y + 0.5f;
     if (sx > -1.0f && sx < static_cast<float>(SIM_W) && sy > -1.0f && sy < static_cast<float>(SIM_H))
         particle_map[static_cast<int>(sy)][static_cast<int>(sx)] = pmap_value(i, p.type);
@@ -31,21 +34,23 @@ inline bool rebuild_slot(int i, int& head) {
 
 }  // namespace
 
-void rebuild_particle_map() {
+bool rebuild_particle_map() {
     std::memset(particle_map, 0, sizeof(particle_map));
     int head = -1;
+    bool valid = true;
     if (rand15() & 1) {
         for (int w = LIVE_SLOT_WORDS - 1; w >= 0; --w) {
             uint64_t bits = 0;
-            for (int b = 63; b >= 0; --b) bits |= uint64_t{rebuild_slot(w * 64 + b, head)} << b;
+            for (int b = 63; b >= 0; --b) bits |= uint64_t{rebuild_slot(w * 64 + b, head, valid)} << b;
             live_slot_bits[w] = bits;
         }
     } else {
         for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
             uint64_t bits = 0;
-            for (int b = 0; b < 64; ++b) bits |= uint64_t{rebuild_slot(w * 64 + b, head)} << b;
+            for (int b = 0; b < 64; ++b) bits |= uint64_t{rebuild_slot(w * 64 + b, head, valid)} << b;
             live_slot_bits[w] = bits;
         }
     }
     free_head = head;
+    return valid;
 }

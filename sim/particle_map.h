@@ -5,5 +5,6 @@
 // Clears the particle map and refills it, and rebuilds the free list, in one pass over
 // the slots. One random draw picks the direction: odd scans from the last slot down
 // (the map names the lower of two particles on one pixel, the free list runs upward),
-// even from slot 0 up (the higher one; the list runs downward).
-void rebuild_particle_map();
+// even from slot 0 up (the higher one; the list runs downward). Returns whether every
+// slot in use holds an element id.
+bool rebuild_particle_map();

@@ -67,7 +67,7 @@ int apply_spark_tool(int x, int y) {
     if (i < 0 || !sparkable[pmap_type(v)]) return -1;
     Particle& p = particles[i];
     p.carried_type = pmap_type(v);
-    p.type = SPRK;
+    set_type(p, SPRK);
     p.life = 4;
     v = pmap_value(i, SPRK);
     return i;
@@ -116,7 +116,7 @@ void create_stickman(Particle& p, int x, int y) {
     const float fy = static_cast<float>(y);
     p.x = fx;
     p.y = fy;
-    p.type = STKM;
+    set_type(p, STKM);
     p.vx = 0.0f;
     p.vy = 0.0f;
     p.life = 100;
@@ -168,7 +168,7 @@ int create_particle(int index, int x, int y, int tool) {
     if (tool == GLAS) p.new_pressure = air_pressure[y / CELL_SIZE][x / CELL_SIZE];
     p.x = static_cast<float>(x);
     p.y = static_cast<float>(y);
-    p.type = tool;
+    set_type(p, tool);
     p.vx = 0.0f;
     p.vy = 0.0f;
     p.life = 0;
@@ -179,7 +179,7 @@ int create_particle(int index, int x, int y, int tool) {
     // A photon needs a direction; without one the slot is left free for the next rebuild.
     if (tool == PHOT && p.vx == 0.0f && p.vy == 0.0f) {
         p.life = 0;
-        p.type = 0;
+        set_type(p, 0);
         return -1;
     }
     particle_map[y][x] = pmap_value(index, tool);
@@ -190,7 +190,7 @@ void remove_particle(int index) {
     if (index < 0 || index >= MAX_PARTICLES) return;
     Particle& p = particles[index];
     const bool was_live = p.type != 0;
-    p.type = 0;
+    set_type(p, 0);
     const int px = to_pixel(p.x);
     const int py = to_pixel(p.y);
     if (in_world(px, py)) particle_map[py][px] = 0;

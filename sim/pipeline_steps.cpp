@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/map_block.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
@@ -30,7 +31,7 @@ void end_spark(StepContext& c, Particle& p) {
     int k = carried_element(p.carried_type);
     if (!keeps_heat_after_spark(k)) p.temperature = 22.0f;
     if (k == 0) k = METL;
-    p.type = k;
+    set_type(p, k);
     c.t = k;
     p.life = k == WATR ? 64 : k == SLTW ? 54 : 4;
 }
@@ -124,7 +125,7 @@ void air_coupling(StepContext& c) {
     // Pressure-sensitive explosives catch fire.
     if ((e.explosiveness & 2) && step_pressure(c) > 2.5f) {
         p.life = 180 + R(80);
-        p.type = FIRE;
+        set_type(p, FIRE);
         c.t = FIRE;
         p.temperature = 422.0f;
         step_pressure(c) += 0.25f;
@@ -218,7 +219,7 @@ void mixed_and_open(StepContext& c) {
 void pressure_changes(StepContext& c) {
     Particle& p = step_particle(c);
     auto become = [&](int type) {
-        p.type = type;
+        set_type(p, type);
         c.t = type;
     };
     if (compat_mode) {
@@ -232,7 +233,7 @@ void pressure_changes(StepContext& c) {
         // rest of this step.
         p.old_pressure = p.new_pressure;
         p.new_pressure = step_pressure(c);
-        if (std::fabs(p.new_pressure - p.old_pressure) > 0.05f) p.type = BGLA;
+        if (std::fabs(p.new_pressure - p.old_pressure) > 0.05f) set_type(p, BGLA);
     }
     if (c.t == ICE && step_pressure(c) > 0.8f) become(SNOW);
     if (c.t == PLUT && R(100) == 0 && R(1000) < static_cast<int>(5.0f * step_pressure(c))) {

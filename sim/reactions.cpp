@@ -7,6 +7,7 @@
 
 #include "sim/electricity.h"
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/map_block.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
@@ -81,7 +82,7 @@ void for_each_neighbour_of(const StepContext& c, TypeMask wanted, Visit visit) {
 
 // The stepped particle turns into `type`; later rules and steps see the new element.
 void become(StepContext& c, int type) {
-    step_particle(c).type = type;
+    set_type(step_particle(c), type);
     c.t = type;
 }
 
@@ -143,7 +144,7 @@ void thdr_block(StepContext& c) {
             // that spark is left as it is rather than made to carry a spark.
             if (n.type != SPRK) {
                 n.carried_type = n.type;
-                n.type = SPRK;
+                set_type(n, SPRK);
                 n.life = 4;
             }
             return;
@@ -165,13 +166,13 @@ void ice_snow_block(StepContext& c) {
         Particle& n = particles[j];
         if ((rt == SALT || rt == SLTW) && R(1000) == 0) {
             become(c, SLTW);
-            n.type = SLTW;
+            set_type(n, SLTW);
         }
         if (!compat_mode) return;
         const bool water = rt == WATR || rt == DSTW;
         if (water && R(1000) == 0) {
             become(c, ICE);
-            n.type = ICE;
+            set_type(n, ICE);
         }
         if (c.t == SNOW && water && R(1000) < 15) become(c, WATR);
     });
@@ -180,7 +181,7 @@ void ice_snow_block(StepContext& c) {
 void plnt_block(StepContext& c) {
     for_each_neighbour_of<2>(c, mask_of({WATR, LAVA}), [&](int j, int rt, int, int) {
         if (rt == WATR && R(250) == 0) {
-            particles[j].type = PLNT;  // the plant grows into the water
+            set_type(particles[j], PLNT);  // the plant grows into the water
             return;
         }
         if (rt == LAVA && R(250) == 0) flare_up(c);
@@ -198,7 +199,7 @@ void water_block(StepContext& c) {
             if (compat_mode && R(10) == 0) become(c, WTRV);
         } else if (rt == SALT && R(250) == 0) {
             become(c, SLTW);
-            n.type = SLTW;
+            set_type(n, SLTW);
         }
         if ((rt == WATR || rt == SLTW) && c.t == DSTW && R(500) == 0) become(c, WATR);
         if (rt == SLTW && c.t == DSTW && R(500) == 0) become(c, SLTW);
@@ -213,10 +214,10 @@ void sltw_block(StepContext& c) {
         if (rt == FIRE || rt == LAVA) {
             if (compat_mode && R(10) == 0) {
                 become(c, SALT);
-                n.type = WTRV;
+                set_type(n, WTRV);
             }
         } else if (rt == SALT && R(10000) == 0) {
-            n.type = SLTW;
+            set_type(n, SLTW);
         }
         if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
     });
@@ -229,12 +230,12 @@ void wtrv_block(StepContext& c) {
         Particle& n = particles[j];
         if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
             become(c, WATR);
-            n.type = WATR;
+            set_type(n, WATR);
         }
         if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
         if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
             become(c, WATR);
-            if (R(1000) == 0) n.type = WATR;
+            if (R(1000) == 0) set_type(n, WATR);
         }
     });
 }
@@ -248,12 +249,12 @@ void acid_block(StepContext& c) {
         Particle& n = particles[j];
         if (acid_ignites(rt)) {
             flare_up(c);
-            n.type = FIRE;
+            set_type(n, FIRE);
             n.life = 4;
         } else if (rt != CLNE && is_element_id(n.type) && R(1000) < elements[n.type].acid_solubility &&
                    p.life > 49) {
             --p.life;
-            n.type = NONE;  // dissolved; the next frame step frees the slot
+            set_type(n, NONE);  // dissolved; the next frame step frees the slot
         } else if (p.life == 50) {
             p.life = 0;
             become(c, NONE);
@@ -282,12 +283,12 @@ void neut_block(StepContext& c) {
             step_pressure(c) += 10.0f;
             c.fission = true;
         }
-        if (rt == GUN && R(1000) < 15) n.type = DUST;
-        if (rt == WATR && R(100) < 15) n.type = DSTW;
-        if (rt == C4 && R(1000) < 15) n.type = GOO;
-        if (rt == NITR && R(1000) < 15) n.type = OIL;
-        if (rt == OIL && R(1000) < 5) n.type = GAS;
-        if (rt == PLNT && R(100) < 5) n.type = WOOD;
+        if (rt == GUN && R(1000) < 15) set_type(n, DUST);
+        if (rt == WATR && R(100) < 15) set_type(n, DSTW);
+        if (rt == C4 && R(1000) < 15) set_type(n, GOO);
+        if (rt == NITR && R(1000) < 15) set_type(n, OIL);
+        if (rt == OIL && R(1000) < 5) set_type(n, GAS);
+        if (rt == PLNT && R(100) < 5) set_type(n, WOOD);
     });
 }
 
@@ -313,7 +314,7 @@ void late_reactions(StepContext& c) {
         if (k != 0) create_particle(-1, c.x - 1 + R(3), c.y - 1 + R(3), k);
     }
     if (c.t == PLSM && p.carried_type == NBLE && p.life < 2) {
-        p.type = NBLE;  // ionised neon falls back to gas; this step goes on as plasma
+        set_type(p, NBLE);  // ionised neon falls back to gas; this step goes on as plasma
         p.life = 0;
     }
     if (c.t == FIRE && p.life < 2) {

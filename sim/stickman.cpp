@@ -11,6 +11,7 @@
 
 #include "sim/electricity.h"
 #include "sim/elements.h"
+#include "sim/live_slots.h"
 #include "sim/particles.h"
 #include "sim/phase_rules.h"
 #include "sim/rng.h"
@@ -182,7 +183,7 @@ void use(int facing, int hx, int hy) {
         n.vx += 5.0f * static_cast<float>(dir);
     } else if (R(3) == 1) {
         n.life = 0;
-        n.type = NONE;
+        set_type(n, NONE);
     } else {
         n.vy = 0.0f;
         n.vx = 3.0f * static_cast<float>(dir);
