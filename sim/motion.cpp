@@ -117,7 +117,20 @@ Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int e
     const int y = src.sy;
     const uint32_t* lower = particle_map[ny];
     const uint32_t* own = particle_map[y];
-    for (int j = src.sx + r; j != end; j += r) {
+    int j = src.sx + r;
+    // While the map's type bytes are the elements (live_slots.h), the columns where the
+    // own row holds the liquid, which refuses itself, and the lower row holds something
+    // it refuses are passed from the map alone; the loop below takes over at the first
+    // other column, with exactly the state it would have reached there.
+    const uint64_t refusing = refusing_types[src.mt];
+    if (all_type_bytes_trusted && src.mt == t && ((refusing >> t) & 1)) {
+        const auto tt = static_cast<uint32_t>(t);
+        for (; j != end; j += r) {
+            if ((own[j] & 0xFF) != tt || !(skip_first || refused_by_byte(refusing, lower[j]))) break;
+            skip_first = false;
+        }
+    }
+    for (; j != end; j += r) {
         const bool skip = skip_first;
         skip_first = false;
         // Most columns: the own row goes on with the liquid and both tries are refused.

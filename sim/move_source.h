@@ -98,6 +98,25 @@ inline bool open_move_refused(const MoveSource& s, uint32_t v) {
     return t < static_cast<unsigned>(ELEMENT_COUNT) && s.rules[t] == OCCUPANT_REFUSES;
 }
 
+// refusing_types[m]: bit o set when mover m may not push an occupant of element o
+// aside (OCCUPANT_REFUSES).
+inline constexpr auto refusing_types = [] {
+    std::array<uint64_t, ELEMENT_COUNT> masks{};
+    for (int m = 0; m < ELEMENT_COUNT; ++m)
+        for (int o = 0; o < ELEMENT_COUNT; ++o)
+            if (occupant_rules[m][o] == OCCUPANT_REFUSES) masks[m] |= uint64_t{1} << o;
+    return masks;
+}();
+
+// open_move_refused from the map value alone, while all_type_bytes_trusted: true when
+// v is the wall mark or its type byte is an element the mover refuses. False may also
+// mean "not known from the byte" (bytes that are no element id); the caller then asks
+// open_move_refused.
+inline bool refused_by_byte(uint64_t refusing, uint32_t v) {
+    const uint32_t b = v & 0xFF;
+    return b == 0xFF || (b < 64 && ((refusing >> b) & 1));
+}
+
 // One try of the movement rule, attempt_move(s.index, s.sx, s.sy, nx, ny), for a mover
 // whose type is still s.mt.
 inline Try try_move(const MoveSource& s, int nx, int ny) {
