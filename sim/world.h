@@ -6,6 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "gfx/framebuffer.h"
 
@@ -146,9 +151,13 @@ constexpr float clamp_float(float value, float low, float high) {
 
 // Float position to pixel: (int)(v + 0.5), truncating toward zero. A value with no
 // int form (NaN, or beyond the int range) gives INT32_MIN, far outside the world, so
-// that a wild position is simply "outside" instead of undefined.
+// that a wild position is simply "outside" instead of undefined. On x86 the truncating
+// conversion instruction gives exactly that, INT32_MIN included, in one step.
 constexpr int to_pixel(float v) {
     const float r = v + 0.5f;
+#if defined(__SSE__)
+    if (!std::is_constant_evaluated()) return _mm_cvtt_ss2si(_mm_set_ss(r));
+#endif
     return (r > -2147483648.0f && r < 2147483648.0f) ? static_cast<int>(r) : INT32_MIN;
 }
 
