@@ -7,6 +7,7 @@
 #include "render/particle_draw.h"
 #include "render/walls_draw.h"
 #include "sim/air.h"
+#include "sim/air_worker.h"
 #include "sim/live_slots.h"
 #include "sim/particle_map.h"
 #include "sim/pipeline.h"
@@ -29,9 +30,10 @@ constexpr int WORLD_ROWS_PIXELS = SCREEN_W * SIM_H;  // framebuffer rows 0..383
 
 }  // namespace
 
-void frame_step(uint32_t* fb) {
-    stickman_present = 0;
-    const bool valid = rebuild_particle_map();
+namespace {
+
+// The frame step after the map rebuild, whose result `valid` is.
+void frame_step_after_rebuild(uint32_t* fb, bool valid) {
     draw_walls(fb);
     // The pass may take elements from the map's type bytes (sim/live_slots.h).
     trust_type_bytes(valid);
@@ -40,12 +42,20 @@ void frame_step(uint32_t* fb) {
     draw_streamlines(fb);
 }
 
-void world_pass(uint32_t* fb) {
-    air_damp_edges();
-    air_clear_at_walls();
-    if (!paused) air_step();
+}  // namespace
 
+void frame_step(uint32_t* fb) {
+    stickman_present = 0;
+    frame_step_after_rebuild(fb, rebuild_particle_map());
+}
+
+void world_pass(uint32_t* fb) {
+    // The air work runs on another core beside the background and the map rebuild
+    // (sim/air_worker.h); the velocity and pressure modes draw the air, so they wait
+    // for it first.
+    air_work_begin(!paused);
     if (display_mode == 0 || display_mode == 1) {
+        air_work_end();
         air_draw(fb);
     } else if (display_mode == 2) {
         // The persistent image covers the first 235008 framebuffer pixels; the rest of
@@ -56,7 +66,10 @@ void world_pass(uint32_t* fb) {
         std::memset(fb, 0, sizeof(uint32_t) * WORLD_ROWS_PIXELS);
     }
 
-    frame_step(fb);
+    stickman_present = 0;
+    const bool valid = rebuild_particle_map();
+    air_work_end();
+    frame_step_after_rebuild(fb, valid);
 
     if (display_mode == 2) {
         if (persist_tick == 0) {
