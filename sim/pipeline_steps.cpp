@@ -88,9 +88,10 @@ void remove_in_forbidden_place(StepContext& c) {
         remove_current(c);
         return;
     }
-    c.cx = c.x / CELL_SIZE;
-    c.cy = c.y / CELL_SIZE;
-    if (c.t != STKM && wall_removes(wall_map[c.cy][c.cx], wall_charge[c.cy][c.cx], c.t)) remove_current(c);
+    c.cx = static_cast<int>(static_cast<unsigned>(c.x) / CELL_SIZE);  // both are in the world
+    c.cy = static_cast<int>(static_cast<unsigned>(c.y) / CELL_SIZE);
+    const uint8_t wall = wall_map[c.cy][c.cx];
+    if (wall != WALL_NONE && c.t != STKM && wall_removes(wall, wall_charge[c.cy][c.cx], c.t)) remove_current(c);
 }
 
 void air_coupling(StepContext& c) {
