@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "online/online_state.h"
+#include "sim/particles.h"
 #include "sim/world.h"
 
 namespace {
@@ -11,17 +12,6 @@ namespace {
 template <typename T>
 void zero(T& a) {
     std::memset(&a, 0, sizeof(T));
-}
-
-// The free slots, lowest first, as the free list.
-void chain_free_slots() {
-    int head = -1;
-    for (int i = MAX_PARTICLES - 1; i >= 0; --i) {
-        if (particles[i].type != 0) continue;
-        particles[i].life = head;
-        head = i;
-    }
-    free_head = head;
 }
 
 }  // namespace

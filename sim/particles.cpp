@@ -201,6 +201,16 @@ void remove_particle(int index) {
     free_head = index;
 }
 
+void chain_free_slots() {
+    int head = -1;
+    for (int i = MAX_PARTICLES - 1; i >= 0; --i) {
+        if (particles[i].type != 0) continue;
+        particles[i].life = head;
+        head = i;
+    }
+    free_head = head;
+}
+
 int nearest_particle(int index, int type) {
     if (index < 0 || index >= MAX_PARTICLES) return -1;
     // Truncated, not rounded; and the distance is |dx + dy| on purpose (the electrode

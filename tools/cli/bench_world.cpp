@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "sim/particles.h"
 #include "sim/world.h"
 
 namespace {
@@ -46,13 +47,7 @@ void scramble_slots(uint64_t seed) {
     for (auto& row : particle_map)
         for (uint32_t& v : row)
             if (pmap_is_particle(v)) v = pmap_value(slot_of[pmap_index(v)], pmap_type(v));
-    int head = -1;
-    for (int i = MAX_PARTICLES - 1; i >= 0; --i) {
-        if (particles[i].type != 0) continue;
-        particles[i].life = head;
-        head = i;
-    }
-    free_head = head;
+    chain_free_slots();
 }
 
 uint64_t floor_pass() {

@@ -206,13 +206,7 @@ int apply_scene_particles(const Json& list, std::string& error) {
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].slot >= 0 && !restore_particle(entries[i], entry_path("particles", i), error))
                 return 0;
-        int head = -1;
-        for (int i = MAX_PARTICLES - 1; i >= 0; --i)
-            if (particles[i].type == 0) {
-                particles[i].life = head;
-                head = i;
-            }
-        free_head = head;
+        chain_free_slots();
     }
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].slot < 0 && !create_new(entries[i], entry_path("particles", i), error)) return 0;
