@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "sim/rng.h"
 
 namespace {
@@ -40,6 +43,12 @@ TEST_F(WorldTest, PositionsRoundToPixelsTowardZero) {
     EXPECT_EQ(to_pixel(611.4f), 611);
     EXPECT_EQ(to_pixel(611.6f), 612);
     EXPECT_FALSE(in_world(to_pixel(611.6f), 0));
+    // Values without an int form are far outside, on the fast path as in constants.
+    const float wild[] = {NAN, INFINITY, -INFINITY, 3e9f, -3e9f, -2147483648.0f, 2147483648.0f};
+    for (float v : wild) EXPECT_EQ(to_pixel(v), INT32_MIN) << v;
+    EXPECT_EQ(to_pixel(2147483520.0f), 2147483520);
+    EXPECT_EQ(to_pixel(-2147483520.0f), -2147483520);
+    static_assert(to_pixel(1.4f) == 1 && to_pixel(-3e9f) == INT32_MIN);
 }
 
 TEST_F(WorldTest, ClampFloat) {

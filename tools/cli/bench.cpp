@@ -4,7 +4,9 @@
 // 626 x 424 offscreen framebuffer, one frame at a time. It reports frames per second and
 // nanoseconds per live particle and frame, both from the thread's processor time (one
 // core, whatever else the machine runs), the frames per second of elapsed time, and the
-// process's peak resident memory.
+// process's peak resident memory. The air work of each frame runs on a helper thread
+// beside the first part of the frame (sim/air_worker.h); its processor time is not in
+// the per-thread figures, the elapsed time includes any wait for it.
 //
 // --scramble permutes the slots of each scene before the warm-up, as a long session of
 // painting and erasing leaves them. After the scenes a last row, "floor", times one
