@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "gfx/cp1251.h"
 #include "gfx/font.h"
 #include "net/http.h"
+#include "online/update_download.h"
 #include "online/update_files.h"
 #include "online/update_key.h"
 #include "tests/gui/dialog_fixture.h"
@@ -107,6 +109,54 @@ TEST_F(UpdateStepsTest, CompletionReportsAndRemovesTheBackup) {
         disarm_script();
         std::remove(backup.c_str());
         rmdir(backup.c_str());
+    }
+}
+
+TEST_F(UpdateStepsTest, ProgressBoxShowsTheBarAndThePercentage) {
+    constexpr int X0 = 186, Y0 = 172;
+    constexpr uint32_t YELLOW = 0xFFD820, GREY = 0xC0C0C0;
+    const struct {
+        int total, received;
+        int bar;  // filled pixels of the bar from x0 + 2 (inside the fill's outline)
+        const char* label;
+        uint32_t label_colour;
+    } cases[] = {
+        {0, 5000, 0, "Ожидаем..."_cp1251, YELLOW},
+        {200, 0, 0, "0%", GREY},
+        {200, 50, 59, "25%", GREY},
+        {200, 100, 118, "50%", 0},
+        {200, 200, 236, "100%", 0},
+        {200, 900, 236, "100%", 0},  // more than announced: a full bar, no more
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.received);
+        fb.assign(fb.size(), 0x204060);
+        draw_update_progress(fb.data(), c.total, c.received);
+        EXPECT_TRUE(shows("Ждите"_cp1251, X0 + 8, Y0 + 8, 255, 216, 32));
+        EXPECT_TRUE(shows("Загружаю обновление..."_cp1251, X0 + 8, Y0 + 26, 255, 255, 255));
+        EXPECT_EQ(px(X0, Y0), GREY);
+        EXPECT_EQ(px(X0 - 1, Y0 - 1), 0u);
+        EXPECT_EQ(px(X0 - 3, Y0), 0x204060u);
+        // Row 57 lies below the label: the bar alone (blended, so a shade off).
+        auto near = [](uint32_t a, uint32_t b) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)) > 2) return false;
+            return true;
+        };
+        for (int x = X0 + 1; x < X0 + 239; ++x)
+            ASSERT_EQ(near(px(x, Y0 + 57), YELLOW), x >= X0 + 2 && x < X0 + 2 + c.bar) << "x " << x;
+        // The label's full glyph pixels (drawn white alone) have its colour on screen.
+        std::vector<uint32_t> mask(fb.size(), 0);
+        const int w = text_width(c.label);
+        draw_text(mask.data(), X0 + 120 - w / 2, Y0 + 48, c.label, 255, 255, 255, 255);
+        int lit = 0;
+        for (int x = X0 + 120 - w / 2; x < X0 + 120 + w; ++x)
+            for (int y = Y0 + 48; y < Y0 + 48 + FONT_HEIGHT; ++y)
+                if (near(mask[y * SCREEN_W + x], 0xFFFFFF)) {  // a glyph's full pixels
+                    EXPECT_TRUE(near(px(x, y), c.label_colour)) << x << "," << y;
+                    ++lit;
+                }
+        EXPECT_GT(lit, 0);
     }
 }
 
