@@ -48,6 +48,7 @@ void start_up(int argc, const char* const* argv) {
     init_glow_kernel();
     stamp_index_load();
     video_open();
+    // The network layer, once the window is open: through the proxy when one is set.
     net_start(proxy_setting[0] ? proxy_setting : nullptr);
     update_remember_arguments(argc, argv);
     update_check_start();
