@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         result = save_decode(in.save.data(), in.save.size(), 1, 0, 0);
     }
     if (result < 0 || result > 3) std::abort();
-    // A refused replace leaves an empty world; a paste keeps what it placed before.
-    if (result != SAVE_OK && !(in.mode & 4)) return 0;
+    // A refused save leaves the world as it was: nothing of the save to run.
+    if (result != SAVE_OK) return 0;
     check_world();
 
     // The control word for the first half, then with left and right swapped; the

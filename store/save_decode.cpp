@@ -1,13 +1,15 @@
 // save_decode: writes a "fuC" save into the world, replacing it or pasting at an
 // offset. Pasted particles reuse the particle already on their pixel or take free
 // slots in ascending order; when slots run out the rest are dropped and their bytes
-// skipped. Every section read is bounds-checked against the decompressed body.
+// skipped. The whole body is checked before the world is touched, so a refused save
+// changes nothing; every section read is bounds-checked against the body as well.
 #include <cstring>
 #include <new>
 
 #include "sim/elements.h"
 #include "sim/world.h"
 #include "store/save_format.h"
+#include "store/save_info.h"
 
 namespace {
 
@@ -242,10 +244,6 @@ int save_decode(const uint8_t* data, std::size_t length, int replace, int x, int
     SaveHeader header;
     if (!read_save_header(data, length, header)) return SAVE_DAMAGED;
     if (header.version > SAVE_VERSION) return SAVE_TOO_NEW;
-    if (header.version < SAVE_FIRST_TEMPERATURE_VERSION)
-        compat_mode = 1;
-    else if (header.compat_byte <= 1)
-        compat_mode = header.compat_byte;
 
     int cx = x / CELL_SIZE, cy = y / CELL_SIZE;
     if (cx + header.bw > CELLS_X) cx = CELLS_X - header.bw;
@@ -257,30 +255,30 @@ int save_decode(const uint8_t* data, std::size_t length, int replace, int x, int
 
     std::vector<uint8_t> body;
     if (!unpack_save_body(data, length, header, body)) return SAVE_DAMAGED;
-    const std::size_t cells = static_cast<std::size_t>(header.bw) * header.bh;
-    if (body.size() < cells) return SAVE_DAMAGED;
 
     const int pw = header.bw * CELL_SIZE, ph = header.bh * CELL_SIZE;
     std::vector<uint32_t> placed;
     std::vector<int32_t> free_slots;
     try {
+        // Whether the body is complete depends only on the body, so it is checked in
+        // full before anything changes: a damaged save leaves the world as it was.
+        SaveInfo sections;
+        if (save_inspect_body(header, body, sections) != SAVE_OK) return SAVE_DAMAGED;
         placed.assign(static_cast<std::size_t>(pw) * ph, 0);
         free_slots.assign(MAX_PARTICLES, 0);
     } catch (const std::bad_alloc&) {
         return SAVE_DAMAGED;
     }
 
+    if (header.version < SAVE_FIRST_TEMPERATURE_VERSION)
+        compat_mode = 1;
+    else if (header.compat_byte <= 1)
+        compat_mode = header.compat_byte;
     if (replace) clear_for_replace();
     index_particles(free_slots);
     Paste paste{header, BodyReader{body.data(), body.size()}, nullptr, cx, cy, pw, ph, placed, free_slots};
+    // The reads stay bounds-checked; after the check above they cannot run out.
     int result = read_sections(paste) ? SAVE_OK : SAVE_DAMAGED;
-    if (result != SAVE_OK && replace) {
-        compat_mode = 0;
-        std::memset(sign_table, 0, sizeof sign_table);
-        std::memset(particles, 0, sizeof particles);
-        std::memset(wall_map, 0, sizeof wall_map);
-        stickman_present = 0;
-    }
     sync_particle_map();
     return result;
 }

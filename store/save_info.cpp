@@ -1,5 +1,6 @@
 // save_inspect: walks the sections of a save with the same checks as the parser and
-// reports their sizes and contents.
+// reports their sizes and contents. The parser runs the same walk over a body before
+// it changes the world, so that a damaged save is refused with the world untouched.
 #include "store/save_info.h"
 
 #include "sim/world.h"
@@ -20,6 +21,10 @@ int save_inspect(const uint8_t* data, std::size_t length, SaveInfo& info) {
     if (h.cell_size != CELL_SIZE || h.bw > CELLS_X || h.bh > CELLS_Y) return SAVE_DOES_NOT_FIT;
     std::vector<uint8_t> body;
     if (!unpack_save_body(data, length, h, body)) return SAVE_DAMAGED;
+    return save_inspect_body(h, body, info);
+}
+
+int save_inspect_body(const SaveHeader& h, const std::vector<uint8_t>& body, SaveInfo& info) {
     info.decompressed_length = body.size();
     info.temperatures = save_has_temperatures(h);
     const std::size_t cells = static_cast<std::size_t>(h.bw) * h.bh;

@@ -35,3 +35,10 @@ struct SaveInfo {
 // Parses the whole save as save_decode would, without placing anything. Returns the
 // result save_decode would give for a replacing load.
 int save_inspect(const uint8_t* data, std::size_t length, SaveInfo& info);
+
+struct SaveHeader;
+// The section walk of save_inspect over an already decompressed body: SAVE_OK when
+// every section is complete and every type is below 58, else SAVE_DAMAGED. It depends
+// only on the header and the body, never on the world, so save_decode runs it first.
+// Fills the body fields of `info` (the header fields are left to the caller).
+int save_inspect_body(const SaveHeader& header, const std::vector<uint8_t>& body, SaveInfo& info);

@@ -1,6 +1,8 @@
 // Saves that are old, odd or broken: the version rules, the result codes, and the
-// state of the world after a refused or half-read save.
+// world after a refused save (exactly as it was).
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "save_fixtures.h"
 #include "sim/elements.h"
@@ -151,61 +153,115 @@ TEST_F(SaveErrorsTest, FanAndSignSectionsMustBeComplete) {
     }
 }
 
-TEST_F(SaveErrorsTest, ReplaceFailureLeavesAnEmptyWorld) {
+// Everything a load may change, copied byte for byte.
+struct WorldCopy {
+    std::vector<uint8_t> bytes;
+    int head, compat, figure;  // free_head, compat_mode, stickman_present
+
+    static WorldCopy take() {
+        WorldCopy c{{}, ::free_head, ::compat_mode, ::stickman_present};
+        auto add = [&c](const void* p, std::size_t n) {
+            const uint8_t* b = static_cast<const uint8_t*>(p);
+            c.bytes.insert(c.bytes.end(), b, b + n);
+        };
+        add(particles, sizeof particles);
+        add(particle_map, sizeof particle_map);
+        add(wall_map, sizeof wall_map);
+        add(wall_charge, sizeof wall_charge);
+        add(air_vx, sizeof air_vx);
+        add(air_vy, sizeof air_vy);
+        add(air_pressure, sizeof air_pressure);
+        add(fan_vx, sizeof fan_vx);
+        add(fan_vy, sizeof fan_vy);
+        add(sign_table, sizeof sign_table);
+        add(stickman, sizeof stickman);
+        return c;
+    }
+    bool operator==(const WorldCopy&) const = default;
+};
+
+// A world with something in every part a load touches.
+void paint_world() {
     put_particle(3, DUST, 50, 50);
+    put_particle(7, WATR, 2, 1).vx = 1.5f;
+    put_particle(9, STKM, 100, 40);
+    stickman_present = 1;
+    for (int k = 0; k < 16; ++k) stickman[3 + k] = static_cast<float>(90 + k);
     wall_map[20][20] = WALL_SOLID;
-    put_sign(2, 10, 10, 0, "old");
-    std::vector<uint8_t> body = {WALL_LIQUID};
-    body.resize(17, 0);
-    body[1] = WATR;  // its velocity bytes are missing
-    CraftedHeader h;
-    h.compat = 1;
-    std::vector<uint8_t> save = craft_save(h, body);
-    ASSERT_EQ(save_decode(save.data(), save.size(), 1, 0, 0), SAVE_DAMAGED);
+    wall_map[0][0] = WALL_FAN;
+    fan_vx[0][0] = 0.5f;
+    wall_charge[20][20] = 7;
+    air_vx[5][5] = 1.25f;
+    air_vy[5][6] = -2.0f;
+    air_pressure[6][6] = 30.0f;
+    put_sign(2, 10, 10, 1, "old");
+    compat_mode = 1;
+}
+
+TEST_F(SaveErrorsTest, RefusedSaveLeavesTheWorldUntouched) {
+    std::vector<uint8_t> good = craft_save(CraftedHeader{}, valid_body());
+    CraftedHeader cell, short_announced, old_cell;
+    cell.cell_size = 8;
+    short_announced.announced = 10;
+    old_cell.version = 30;  // would turn compatibility mode on
+    old_cell.cell_size = 5;
+    std::vector<uint8_t> broken_stream = good;
+    broken_stream[20] ^= 0x55;
+    std::vector<uint8_t> bad_id = valid_body();
+    bad_id[1] = 58;
+    std::vector<uint8_t> late_bad_id(16 + 16 * 16, 0);  // 4 x 4 cells: walls, then types
+    late_bad_id[0] = WALL_LIQUID;
+    late_bad_id[16 + 3] = WATR;
+    late_bad_id.back() = 60;  // the last pixel, after a particle was already read
+    CraftedHeader wide4;
+    wide4.bw = 4;
+    wide4.bh = 4;
+    std::vector<uint8_t> walls_then_cut = {WALL_LIQUID};  // a wall and a particle, no velocity
+    walls_then_cut.resize(17, 0);
+    walls_then_cut[1] = WATR;
+    std::vector<uint8_t> sign_text_cut = valid_body();
+    sign_text_cut.insert(sign_text_cut.end(), {1, 0, 0, 0, 0, 0, 5, 'a', 'b'});
+    const std::vector<uint8_t> vb = valid_body();
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> save;
+        int result;
+    } cases[] = {
+        {"truncated stream", std::vector<uint8_t>(good.begin(), good.end() - 10), SAVE_DAMAGED},
+        {"broken stream", broken_stream, SAVE_DAMAGED},
+        {"body shorter than announced", craft_save(short_announced, vb), SAVE_DAMAGED},
+        {"body shorter than the walls", craft_save(CraftedHeader{}, {}), SAVE_DAMAGED},
+        {"velocities cut after a wall", craft_save(CraftedHeader{}, walls_then_cut), SAVE_DAMAGED},
+        {"temperatures cut", craft_save(CraftedHeader{}, {vb.begin(), vb.begin() + 27}), SAVE_DAMAGED},
+        {"element id 58", craft_save(CraftedHeader{}, bad_id), SAVE_DAMAGED},
+        {"element id 60 on the last pixel", craft_save(wide4, late_bad_id), SAVE_DAMAGED},
+        {"sign text cut", craft_save(CraftedHeader{}, sign_text_cut), SAVE_DAMAGED},
+        {"cell size 8", craft_save(cell, vb), SAVE_DOES_NOT_FIT},
+        {"old version, cell size 5", craft_save(old_cell, vb), SAVE_DOES_NOT_FIT},
+    };
+    for (const Case& c : cases) {
+        for (int replace : {1, 0}) {
+            SCOPED_TRACE(std::string(c.name) + (replace ? " (replace)" : " (paste)"));
+            world_reset();
+            paint_world();
+            const WorldCopy before = WorldCopy::take();
+            EXPECT_EQ(save_decode(c.save.data(), c.save.size(), replace, 0, 0), c.result);
+            EXPECT_TRUE(WorldCopy::take() == before);
+        }
+    }
+
+    // A valid save over the same world still replaces it.
+    world_reset();
+    paint_world();
+    ASSERT_EQ(save_decode(good.data(), good.size(), 1, 0, 0), SAVE_OK);
     EXPECT_EQ(compat_mode, 0);
-    EXPECT_EQ(particle_count(), 0);
-    EXPECT_EQ(wall_map[0][0], 0);
+    EXPECT_EQ(particle_count(), 3);
+    EXPECT_EQ(particles[particle_at(1, 0)].type, LAVA);
     EXPECT_EQ(wall_map[20][20], 0);
+    EXPECT_EQ(air_pressure[6][6], 0.0f);
     EXPECT_EQ(sign_table[2].text[0], 0);
-    EXPECT_EQ(particle_map[0][0], 0u);
-    EXPECT_EQ(free_head, MAX_PARTICLES - 1);
-}
-
-TEST_F(SaveErrorsTest, PasteFailureKeepsWhatWasPastedBefore) {
-    put_particle(3, DUST, 50, 50);
-    wall_map[20][20] = WALL_SOLID;
-    std::vector<uint8_t> body = {WALL_LIQUID};
-    body.resize(17, 0);
-    body[1] = WATR;
-    std::vector<uint8_t> save = craft_save(CraftedHeader{}, body);
-    ASSERT_EQ(save_decode(save.data(), save.size(), 0, 0, 0), SAVE_DAMAGED);
-    EXPECT_EQ(wall_map[0][0], WALL_LIQUID);
-    EXPECT_EQ(wall_map[20][20], WALL_SOLID);
-    EXPECT_EQ(particles[particle_at(50, 50)].type, DUST);
-    EXPECT_EQ(particles[particle_at(0, 0)].type, WATR);
-}
-
-TEST_F(SaveErrorsTest, EarlyFailuresLeaveTheWorldButSetCompatMode) {
-    put_particle(3, DUST, 50, 50);
-    wall_map[20][20] = WALL_SOLID;
-    CraftedHeader h;
-    h.version = 30;
-    h.cell_size = 5;
-    std::vector<uint8_t> save = craft_save(h, valid_body());
-    ASSERT_EQ(save_decode(save.data(), save.size(), 1, 0, 0), SAVE_DOES_NOT_FIT);
-    EXPECT_EQ(compat_mode, 1);
-    EXPECT_EQ(particles[3].type, DUST);
-    EXPECT_EQ(wall_map[20][20], WALL_SOLID);
-    EXPECT_EQ(particle_map[50][50], pmap_value(3, DUST));
-
-    compat_mode = 0;
-    h = CraftedHeader{};
-    h.compat = 1;
-    save = craft_save(h, valid_body());
-    save.resize(save.size() - 5);
-    ASSERT_EQ(save_decode(save.data(), save.size(), 1, 0, 0), SAVE_DAMAGED);
-    EXPECT_EQ(compat_mode, 1);
-    EXPECT_EQ(particles[3].type, DUST);
+    EXPECT_EQ(stickman_present, 0);
 }
 
 TEST_F(SaveErrorsTest, EveryTruncationIsRefusedSafely) {
