@@ -18,18 +18,21 @@
 #include "server/text_rules.h"
 
 const char* const USAGE =
-    "usage: tevrin-server serve [--listen ADDR:PORT] [--data DIR]\n"
-    "       tevrin-server user add NAME [--role user|moderator|admin] [--data DIR]   (password on standard input)\n"
-    "       tevrin-server user role NAME user|moderator|admin [--data DIR]\n"
-    "       tevrin-server user remove NAME [--data DIR]\n"
+    "usage: tevrin-server serve [--listen ADDR:PORT] [--data DIR] [--db postgresql://...]\n"
+    "       tevrin-server user add NAME [--role user|moderator|admin] [--data DIR] [--db URL]   (password on standard input)\n"
+    "       tevrin-server user role NAME user|moderator|admin [--data DIR] [--db URL]\n"
+    "       tevrin-server user remove NAME [--data DIR] [--db URL]\n"
     RELEASE_USAGE_LINES
-    "The data folder defaults to $XDG_DATA_HOME/tevrin-server; serve listens on 127.0.0.1:8080.\n";
+    "The data folder defaults to $XDG_DATA_HOME/tevrin-server; serve listens on 127.0.0.1:8080.\n"
+    "Without --db the saves are kept in an SQLite file in the data folder; with --db in that\n"
+    "PostgreSQL database, which several instances (each with its own data folder) may share.\n";
 
 namespace {
 
 struct Options {
     std::string listen = "127.0.0.1:8080";
     std::string data = default_data_folder();
+    std::string db;  // a PostgreSQL connection string, or empty for SQLite
     std::string role;
     bool role_given = false;
     std::vector<std::string> words;  // the rest, in order
@@ -45,17 +48,18 @@ int usage() {
     return 2;
 }
 
-// Reads "--listen", "--data" and (when allowed) "--role" with their values; every other
+// Reads "--listen", "--data", "--db" and (when allowed) "--role" with their values; every other
 // word goes to `words`. False on an unknown option or a missing value.
 bool read_options(int argc, char** argv, bool with_listen, bool with_role, Options& o) {
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
-        bool takes = (a == "--listen" && with_listen) || a == "--data" || (a == "--role" && with_role);
+        bool takes = (a == "--listen" && with_listen) || a == "--data" || a == "--db" || (a == "--role" && with_role);
         if (takes) {
             if (i + 1 >= argc) return false;
             std::string v = argv[++i];
             if (a == "--listen") o.listen = v;
             else if (a == "--data") o.data = v;
+            else if (a == "--db") o.db = v;
             else o.role = v, o.role_given = true;
         } else if (a.rfind("--", 0) == 0) {
             return false;
@@ -68,7 +72,7 @@ bool read_options(int argc, char** argv, bool with_listen, bool with_role, Optio
 
 std::unique_ptr<Storage> open_storage(const Options& o, std::string& error) {
     if (!make_data_folder(o.data, error)) return nullptr;
-    return storage_open_sqlite(o.data + "/" + DATABASE_FILE, error);
+    return storage_open(o.db, o.data, error);
 }
 
 // The first line of standard input, without its line end; asked for without echo on a
@@ -167,7 +171,7 @@ int cmd_serve(int argc, char** argv) {
     int lock = lock_data_folder(o.data, error);
     if (lock < 0) return fail(error);
     if (!accounts_init()) return fail("cannot start libsodium");
-    std::unique_ptr<Storage> storage = storage_open_sqlite(o.data + "/" + DATABASE_FILE, error);
+    std::unique_ptr<Storage> storage = storage_open(o.db, o.data, error);
     if (!storage) return fail(error);
     Service service(*storage, o.data);
     std::string bound;

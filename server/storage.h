@@ -107,3 +107,10 @@ struct Storage {
 // Opens (creating or migrating) the storage at `location`: for SQLite the database
 // file. On failure returns nullptr with a one-line reason in `error`.
 std::unique_ptr<Storage> storage_open_sqlite(const std::string& path, std::string& error);
+// Opens (creating or migrating) the PostgreSQL database named by a libpq connection
+// string ("postgresql://USER@HOST:PORT/DB" or "key=value ..."). Several service
+// instances may use one database at once.
+std::unique_ptr<Storage> storage_open_postgres(const std::string& conninfo, std::string& error);
+// The storage the service uses: PostgreSQL when `db` is given, else the SQLite file in
+// the data folder.
+std::unique_ptr<Storage> storage_open(const std::string& db, const std::string& data_folder, std::string& error);

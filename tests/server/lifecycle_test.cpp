@@ -85,19 +85,19 @@ TEST_P(Lifecycle, OneLogLinePerRequestWithoutSecrets) {
 }
 
 TEST_P(Lifecycle, AccountCommandsBesideARunningServer) {
-    CommandResult added = server_command(dir_, {"user", "add", "erin", "--data", data_}, "erin-secret\n");
+    CommandResult added = server_command(dir_, with_backend({"user", "add", "erin", "--data", data_}), "erin-secret\n");
     ASSERT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(send(client_get("h", "/Login.api", "erin", "erin-secret")).body, "OK");
-    EXPECT_EQ(server_command(dir_, {"user", "role", "erin", "moderator", "--data", data_}).status, 0);
+    EXPECT_EQ(server_command(dir_, with_backend({"user", "role", "erin", "moderator", "--data", data_})).status, 0);
     EXPECT_EQ(send(client_get("h", "/Login.api", "erin", "erin-secret")).body, "OK MOD");
-    EXPECT_EQ(server_command(dir_, {"user", "role", "erin", "admin", "--data", data_}).status, 0);
+    EXPECT_EQ(server_command(dir_, with_backend({"user", "role", "erin", "admin", "--data", data_})).status, 0);
     EXPECT_EQ(send(client_get("h", "/Login.api", "erin", "erin-secret")).body, "OK ADMIN");
 
     const std::string id = upload("bob", "bobs", "Public");
     ASSERT_EQ(form("/Vote.api", {{"ID", id}, {"Action", "+"}}, "alice").body, "OK");
     const std::string mine = upload("alice", "alices", "Public");
     ASSERT_EQ(form("/Vote.api", {{"ID", mine}, {"Action", "-"}}, "bob").body, "OK");
-    CommandResult removed = server_command(dir_, {"user", "remove", "bob", "--data", data_});
+    CommandResult removed = server_command(dir_, with_backend({"user", "remove", "bob", "--data", data_}));
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_NE(get("/Login.api", "bob").body, "OK");
     EXPECT_EQ(get("/Get.api?Op=save&ID=" + id).status, 404);
@@ -125,7 +125,7 @@ TEST_P(Lifecycle, AccountCommandsBesideARunningServer) {
         {{"user", "add", "frank", "--data"}, "", 2, "usage:"},
     };
     for (const Case& c : cases) {
-        CommandResult r = server_command(dir_, c.args, c.input);
+        CommandResult r = server_command(dir_, with_backend(c.args), c.input);
         EXPECT_EQ(r.status, c.status) << c.args[1] << " " << c.args[2];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }

@@ -10,16 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "client_bytes.h"
+#include "postgres_cluster.h"
 #include "raw_http.h"
 #include "server_process.h"
 
 struct ServiceBackend {
     const char* name;
-    // Extra arguments of "serve" for a test whose files go into `dir`.
+    // Extra arguments of "serve" and the account commands for a test whose files go
+    // into `dir` (the same for every call of one test).
     std::vector<std::string> (*serve_args)(const TempFolder& dir);
 };
 
@@ -27,8 +30,21 @@ inline void PrintTo(const ServiceBackend& b, std::ostream* os) { *os << b.name; 
 
 inline std::vector<std::string> sqlite_args(const TempFolder&) { return {}; }
 
+// A database of its own in the test process's private cluster.
+inline std::vector<std::string> postgres_args(const TempFolder& dir) {
+    static std::map<std::string, std::string> databases;
+    std::string& db = databases[dir.path.string()];
+    if (db.empty()) {
+        PostgresCluster* cluster = shared_postgres();
+        if (!cluster) return {"--db", "postgresql://127.0.0.1:1/no-cluster"};
+        db = cluster->create_database("test" + std::to_string(databases.size()));
+    }
+    return {"--db", db};
+}
+
 inline const ServiceBackend SERVICE_BACKENDS[] = {
     {"sqlite", sqlite_args},
+    {"postgres", postgres_args},
 };
 
 inline std::string backend_name(const testing::TestParamInfo<ServiceBackend>& info) { return info.param.name; }
@@ -56,7 +72,7 @@ protected:
     void SetUp() override {
         data_ = dir_ / "data";
         for (const TestAccount& a : ACCOUNTS) {
-            CommandResult r = server_command(dir_, {"user", "add", a.name, "--role", a.role, "--data", data_},
+            CommandResult r = server_command(dir_, with_backend({"user", "add", a.name, "--role", a.role, "--data", data_}),
                                              std::string(a.password) + "\n");
             ASSERT_EQ(r.status, 0) << r.err;
         }
@@ -64,6 +80,13 @@ protected:
     }
 
     bool start() { return server_.start(data_, dir_ / "server.log", GetParam().serve_args(dir_)); }
+
+    // An account command's arguments with the backend's.
+    std::vector<std::string> with_backend(std::vector<std::string> args) const {
+        std::vector<std::string> extra = GetParam().serve_args(dir_);
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
 
     const char* password_of(const std::string& user) const {
         for (const TestAccount& a : ACCOUNTS)

@@ -1,0 +1,60 @@
+// The PostgreSQL backend's schema: a new database gets the current version, several
+// programs opening one new database at once migrate it once, and a database newer than
+// the program is refused.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "postgres_cluster.h"
+#include "server/storage.h"
+#include "server/storage_postgres_schema.h"
+
+namespace {
+
+int64_t schema_version(const std::string& conninfo) {
+    PgPool pool;
+    std::string error;
+    if (!pool.open(conninfo, 1, error)) return -1;
+    PgConnection db(pool);
+    PgResult r = db.run("SELECT version FROM tevrin_schema");
+    return r.ok() && r.rows() == 1 ? r.int_at(0, 0) : -1;
+}
+
+TEST(PostgresStorage, NewDatabasesAreMigratedOnceAndNewerOnesRefused) {
+    PostgresCluster* cluster = shared_postgres();
+    ASSERT_TRUE(cluster);
+    const std::string db = cluster->create_database("schema1");
+    ASSERT_FALSE(db.empty());
+
+    std::unique_ptr<Storage> opened[4];
+    std::string errors[4];
+    std::thread openers[4];
+    for (int k = 0; k < 4; ++k) openers[k] = std::thread([&, k] { opened[k] = storage_open_postgres(db, errors[k]); });
+    for (std::thread& t : openers) t.join();
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(opened[k]) << errors[k];
+    EXPECT_EQ(schema_version(db), POSTGRES_SCHEMA_VERSION);
+    ASSERT_EQ(opened[0]->user_add("Alice", "hash", 0), STORE_OK);
+    EXPECT_EQ(opened[1]->user_add("aLICE", "hash", 0), STORE_EXISTS);
+    UserRecord user;
+    EXPECT_EQ(opened[2]->user_find("alice", user), STORE_NOT_FOUND);
+    EXPECT_EQ(opened[2]->user_find("Alice", user), STORE_OK);
+
+    {
+        PgPool pool;
+        std::string error;
+        ASSERT_TRUE(pool.open(db, 1, error)) << error;
+        PgConnection c(pool);
+        ASSERT_TRUE(c.run("UPDATE tevrin_schema SET version = 99").ok());
+    }
+    std::string error;
+    EXPECT_FALSE(storage_open_postgres(db, error));
+    EXPECT_NE(error.find("newer than this program's"), std::string::npos) << error;
+}
+
+TEST(PostgresStorage, AnUnreachableDatabaseIsAClearError) {
+    std::string error;
+    EXPECT_FALSE(storage_open_postgres("postgresql://tevrin@127.0.0.1:" + std::to_string(free_port()) + "/none", error));
+    EXPECT_NE(error.find("cannot connect to PostgreSQL"), std::string::npos) << error;
+}
+
+}  // namespace
