@@ -116,7 +116,12 @@ protected:
     // from its JSON line, the body from its --out file.
     Reply fetch(const std::string& path, const std::vector<ClientPart>& parts, const std::string& user,
                 const std::string& password) {
-        std::vector<std::string> args = {"fetch", "http://" + server_.host() + path, "--out", dir_ / "body.bin"};
+        return fetch_at(server_.host(), path, parts, user, password);
+    }
+    // The same on another address (a second instance, a proxy in front).
+    Reply fetch_at(const std::string& host, const std::string& path, const std::vector<ClientPart>& parts,
+                   const std::string& user, const std::string& password) {
+        std::vector<std::string> args = {"fetch", "http://" + host + path, "--out", dir_ / "body.bin"};
         if (!user.empty()) args.insert(args.end(), {"--user", user, "--password", password});
         for (std::size_t k = 0; k < parts.size(); ++k) {
             const std::string file = dir_ / ("part" + std::to_string(k) + ".bin");

@@ -1,0 +1,130 @@
+// Several instances on one PostgreSQL database behind nginx with the configuration of
+// server/deploy/: what one instance writes, the other reads, changes and deletes, and
+// the program's own request bytes (bare "\n" line ends, its multipart) pass nginx.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "service_fixture.h"
+#include "test_worlds.h"
+
+namespace {
+
+// Replaces every `from` in `text` by `to`; false when there is none.
+bool replace_all(std::string& text, const std::string& from, const std::string& to) {
+    bool found = false;
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+        found = true;
+    }
+    return found;
+}
+
+class Instances : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(second_.start(dir_ / "data-b", dir_ / "second.log", GetParam().serve_args(dir_))) << second_.log();
+    }
+    void TearDown() override {
+        if (nginx_ > 0) {
+            kill(nginx_, SIGQUIT);
+            wait_exit(nginx_);
+        }
+    }
+
+    // nginx with the deployed configuration, its two instances and its port put in.
+    void start_nginx() {
+        std::string site = read_text(TEVRIN_SOURCE_DIR "/server/deploy/nginx.conf");
+        nginx_port_ = free_port();
+        ASSERT_TRUE(replace_all(site, "127.0.0.1:8081", server_.host()));
+        ASSERT_TRUE(replace_all(site, "127.0.0.1:8082", second_.host()));
+        ASSERT_TRUE(replace_all(site, "listen 80;", "listen 127.0.0.1:" + std::to_string(nginx_port_) + ";"));
+        const std::string d = dir_.path.string();
+        write_text(dir_ / "site.conf", site);
+        write_text(dir_ / "nginx.conf",
+                   "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + d + "/nginx.pid;\n"
+                   "error_log " + d + "/nginx-error.log;\nevents { worker_connections 256; }\n"
+                   "http {\n  access_log off;\n  client_body_temp_path " + d + "/body;\n"
+                   "  proxy_temp_path " + d + "/proxy;\n  fastcgi_temp_path " + d + "/fastcgi;\n"
+                   "  uwsgi_temp_path " + d + "/uwsgi;\n  scgi_temp_path " + d + "/scgi;\n"
+                   "  include " + d + "/site.conf;\n}\n");
+        nginx_ = spawn_program("/usr/sbin/nginx", {"-p", d, "-e", d + "/nginx-error.log", "-c", dir_ / "nginx.conf"},
+                               "", "", dir_ / "nginx.log");
+        ASSERT_GT(nginx_, 0) << "nginx cannot be started (make test installs it)";
+        for (int i = 0; i < 500 && raw_exchange(nginx_port_, client_get("h", "/Login.api")).status == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(raw_exchange(nginx_port_, client_get("h", "/Login.api")).status, 0)
+            << read_text(dir_ / "nginx-error.log");
+    }
+
+    Reply at(const ServerProcess& instance, const std::string& path, const std::vector<ClientPart>& parts = {},
+             const std::string& user = "") {
+        return fetch_at(instance.host(), path, parts, user, password_of(user));
+    }
+    Reply through_nginx(const std::string& bytes) {
+        RawAnswer a = raw_exchange(nginx_port_, bytes);
+        return {a.status, a.body};
+    }
+
+    ServerProcess second_;
+    pid_t nginx_ = -1;
+    int nginx_port_ = 0;
+};
+
+TEST_P(Instances, WhatOneInstanceWritesTheOtherReadsChangesAndDeletes) {
+    const TestWorld& w = test_world(2);
+    Reply up = at(server_, "/Save.api",
+                  {{"Name", "shared"}, {"Data:save.bin", w.save}, {"Thumb:thumb.bin", w.thumb}, {"Publish", "Public"}},
+                  "alice");
+    ASSERT_EQ(up.body.substr(0, 3), "OK ");
+    const std::string id = up.body.substr(3);
+
+    EXPECT_TRUE(at(second_, "/Get.api?Op=save&ID=" + id).body == w.save);
+    EXPECT_EQ(at(second_, "/Search.api?Query=id%3A" + id).body, "OPEN " + id + " 1 0 0 alice shared\n");
+    EXPECT_EQ(at(second_, "/Vote.api", {{"ID", id}, {"Action", "+"}}, "bob").body, "OK");
+    EXPECT_NE(at(server_, "/Vote.api", {{"ID", id}, {"Action", "-"}}, "bob").body, "OK");  // voted already
+    EXPECT_EQ(at(server_, "/Vote.api", {{"ID", id}}, "bob").body, "+");
+    EXPECT_EQ(at(server_, "/Search.api?Query=id%3A" + id).body, "OPEN " + id + " 1 1 0 alice shared\n");
+    EXPECT_NE(at(second_, "/Delete.api", {{"ID", id}}, "bob").body, "OK");  // not bob's
+    EXPECT_EQ(at(second_, "/Delete.api", {{"ID", id}}, "alice").body, "OK");
+    EXPECT_EQ(at(server_, "/Get.api?Op=save&ID=" + id).status, 404);
+
+    // A role given by the account command counts on every instance at once.
+    ASSERT_EQ(server_command(dir_, with_backend({"user", "role", "bob", "moderator", "--data", data_})).status, 0);
+    EXPECT_EQ(at(server_, "/Login.api", {}, "bob").body, "OK MOD");
+    EXPECT_EQ(at(second_, "/Login.api", {}, "bob").body, "OK MOD");
+}
+
+TEST_P(Instances, TheProgramsRequestsPassNginx) {
+    start_nginx();
+    const TestWorld& w = test_world(1);
+    // The program's bytes: bare "\n" line ends, its ", boundary=", the raw version byte.
+    EXPECT_EQ(through_nginx(client_get("h", "/Login.api", "alice", "alice-secret")).body, "OK");
+    Reply up = through_nginx(client_form(
+        "h", "/Save.api", {{"Name", "via nginx"}, {"Data:save.bin", w.save}, {"Thumb:thumb.bin", w.thumb}, {"Publish", "Public"}},
+        "alice", "alice-secret"));
+    ASSERT_EQ(up.body.substr(0, 3), "OK ") << up.status << " " << read_text(dir_ / "nginx-error.log");
+    const std::string id = up.body.substr(3);
+    // Several reads, so that both instances answer some of them.
+    for (int k = 0; k < 6; ++k) {
+        Reply got = through_nginx(client_get("h", "/Get.api?Op=save&ID=" + id));
+        EXPECT_EQ(got.status, 200);
+        EXPECT_TRUE(got.body == w.save) << k;
+    }
+    EXPECT_EQ(through_nginx(client_form("h", "/Vote.api", {{"ID", id}, {"Action", "-"}}, "bob", "bob-secret")).body,
+              "OK");
+    EXPECT_EQ(at(second_, "/Search.api?Query=id%3A" + id).body, "OPEN " + id + " 1 0 1 alice via nginx\n");
+    EXPECT_EQ(through_nginx(client_form("h", "/Delete.api", {{"ID", id}}, "alice", "alice-secret")).body, "OK");
+    EXPECT_EQ(through_nginx(client_get("h", "/Get.api?Op=save&ID=" + id)).status, 404);
+    // Both instances served requests.
+    EXPECT_NE(server_.log().find("/Get.api"), std::string::npos);
+    EXPECT_NE(second_.log().find("/Get.api"), std::string::npos);
+}
+
+ServiceBackend shared_database_backends[] = {SERVICE_BACKENDS[1]};
+
+INSTANTIATE_TEST_SUITE_P(Backends, Instances, testing::ValuesIn(shared_database_backends), backend_name);
+
+}  // namespace
