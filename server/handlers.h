@@ -16,6 +16,9 @@ void handle_vote(Service&, const Request&, Response&);
 void handle_tags(Service&, const Request&, Response&);
 void handle_tag(Service&, const Request&, Response&);
 void handle_update(Service&, const Request&, Response&);
+void handle_gallery(Service&, const Request&, Response&);
+void handle_gallery_save(Service&, const Request&, Response&);
+void handle_gallery_thumb(Service&, const Request&, Response&);
 
 // The text that refuses a request whose signature check gave `auth` (not AUTH_OK).
 const char* auth_refusal(int auth);

@@ -1,6 +1,7 @@
 #include "server/register_page.h"
 
 #include "gfx/cp1251.h"
+#include "server/html.h"
 #include "server/text_rules.h"
 
 namespace {
@@ -22,29 +23,6 @@ const PageText PAGE_TEXTS[] = {
     {"Ошибка сервера, попробуйте позже."_cp1251, true},
 };
 static_assert(sizeof PAGE_TEXTS / sizeof PAGE_TEXTS[0] == REGISTER_FAILED + 1);
-
-std::string html_escape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 

@@ -14,12 +14,26 @@ const Route ROUTES[] = {
     {"/Delete.api", true, ACCESS_SIGNED, handle_delete},
     {"/Update.api", false, ACCESS_ANYONE, handle_update},
     {"/register", false, ACCESS_ANYONE, handle_register},
+    {"/", false, ACCESS_ANYONE, handle_gallery},
+    {"/save/", false, ACCESS_ANYONE, handle_gallery_save},    // /save/ID
+    {"/thumb/", false, ACCESS_ANYONE, handle_gallery_thumb},  // /thumb/ID.png
     {nullptr, false, 0, nullptr},
 };
 
+namespace {
+
+// A route's path is matched exactly; one ending in "/" (other than "/" itself) is the
+// start of every path under it.
+bool route_matches(std::string_view route, std::string_view path) {
+    if (route.size() > 1 && route.back() == '/') return path.size() > route.size() && path.substr(0, route.size()) == route;
+    return path == route;
+}
+
+}  // namespace
+
 void dispatch(Service& service, Request& request, Response& response) {
     const Route* route = ROUTES;
-    while (route->path && request.target.path != route->path) ++route;
+    while (route->path && !route_matches(route->path, request.target.path)) ++route;
     if (!route->path) {
         response.fail(404, msg::NOT_FOUND);
         return;

@@ -29,7 +29,7 @@ constexpr int ACCESS_LOGIN = 2;   // the handler answers a bad signature itself
 using Handler = void (*)(Service&, const Request&, Response&);
 
 struct Route {
-    const char* path;  // exact bytes of the path
+    const char* path;  // exact bytes of the path; ending in "/": every path under it
     bool post_only;    // GET (and HEAD) are refused with 405
     int access;
     Handler handler;

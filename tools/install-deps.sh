@@ -6,7 +6,7 @@
 set -eu
 
 RUN_PACKAGES="g++ make cmake ninja-build pkg-config libsdl2-dev libbz2-dev nlohmann-json3-dev libsecret-1-dev nettle-dev
-  libsodium-dev libmicrohttpd-dev libsqlite3-dev libpq-dev libpqxx-dev"
+  libsodium-dev libmicrohttpd-dev libsqlite3-dev libpq-dev libpqxx-dev libpng-dev"
 TEST_PACKAGES="$RUN_PACKAGES libgtest-dev googletest libbenchmark-dev bzip2 xvfb xdotool x11-apps libx11-dev netpbm clang libclang-rt-14-dev dbus libglib2.0-bin gnome-keyring
   tinyproxy nginx wrk postgresql chromium chromium-driver python3-selenium"
 

@@ -92,7 +92,7 @@ TEST_P(Wire, UnknownPathsMethodsAndTargets) {
     };
     const Case cases[] = {
         {client_get("localhost:8080", "/Nothing.api"), 404},
-        {client_get("localhost:8080", "/"), 404},
+        {client_get("localhost:8080", "/save"), 404},
         {client_get("localhost:8080", "/login.api"), 404},
         {client_get("localhost:8080", "/Save.api"), 405},
         {"DELETE /Save.api HTTP/1.1\nHost: h\nConnection: close\n\n", 405},
