@@ -2,6 +2,7 @@
 // framebuffer on its software surface, and the millisecond clock.
 #include "platform/video.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,19 @@ namespace {
 SDL_Window* window = nullptr;
 int window_scale = 1;  // the scale the window was opened at
 
+void request_termination(int) { termination_requested = 1; }
+
+// The termination signals become a request that every event pump reports (the library's
+// own handlers would queue a single quit event, which a dialog takes as its own close
+// and the program would go on).
+void install_termination_handlers() {
+    struct sigaction action{};
+    action.sa_handler = request_termination;
+    sigemptyset(&action.sa_mask);
+    constexpr int SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int signal_number : SIGNALS) sigaction(signal_number, &action, nullptr);
+}
+
 void fail(const char* what) {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
     std::exit(1);
@@ -23,10 +37,12 @@ void fail(const char* what) {
 SDL_Window* video_window() { return window; }
 
 void video_open() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("Initializing SDL");
     static bool shutdown_registered = false;
     if (!shutdown_registered) {
         std::atexit(SDL_Quit);
+        install_termination_handlers();
         shutdown_registered = true;
     }
 

@@ -3,6 +3,7 @@
 // queue into a few global input values once per loop pass.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 #include "gfx/input.h"
@@ -26,8 +27,14 @@ void video_close();
 // by screen_scale, and shows the whole window.
 void present(int x, int y, int w, int h, const uint32_t* pixels, int stride);
 
+// Set by SIGTERM, SIGINT or SIGHUP (handlers installed by video_open). From then on
+// every event_pump returns 1, so that each loop in turn (a dialog, a browser, the main
+// loop around it) ends and the program exits, whichever loop the signal found it in.
+extern volatile std::sig_atomic_t termination_requested;
+
 // Drains the event queue into the input values. Returns 1 as soon as a quit request
-// is met (later events stay queued), else 0. Held-key repeats are not key presses.
+// is met (later events stay queued), and on every call once termination_requested is
+// set; else 0. Held-key repeats are not key presses.
 // key_mods is the library's modifier state (tests set it with SDL_SetModState).
 int event_pump();
 

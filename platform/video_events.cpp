@@ -5,6 +5,8 @@
 // as down for that pass and up from the next, so that no click is lost between passes.
 #include <SDL.h>
 
+#include <csignal>
+
 #include "platform/video.h"
 #include "platform/video_surface.h"
 #include "sim/world.h"
@@ -15,6 +17,7 @@ int wheel_steps = 0;
 int key_mods = 0;
 int zoom_key_held = 0;
 int zoom_key = 'z';
+volatile std::sig_atomic_t termination_requested = 0;
 
 namespace {
 
@@ -231,6 +234,7 @@ int event_pump() {
     last_key = 0;
     start_button_pump();
 
+    if (termination_requested) return 1;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -3,6 +3,7 @@
 // pumps events of its own, so the keys come through the scripted pump, stage by stage.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 #include "app/program.h"
@@ -62,6 +63,39 @@ TEST_F(QuitTest, ProgramEndsWithStatus0AfterAConfirmedQuit) {
     char* argv[] = {name, nullptr};
     EXPECT_EQ(run_program(1, argv), 0);
     EXPECT_EQ(pump_calls, 2u);
+}
+
+// A termination signal ends the loop wherever it arrives, also inside the quit dialog
+// (whose own close request would only dismiss it), and every later pump reports it.
+TEST_F(QuitTest, TerminationSignalEndsTheLoopAlsoFromADialog) {
+    struct SignalCase {
+        const char* name;
+        size_t signal_before_pump;  // 0: the pass's own pump; 1: the dialog's first
+        int signal_number;
+        size_t pumps;  // until the loop ended: the dialog's, then the next pass's
+    };
+    const SignalCase cases[] = {
+        {"SIGTERM in the main loop", 0, SIGTERM, 1},
+        {"SIGTERM in the quit dialog", 1, SIGTERM, 3},
+        {"SIGINT in the quit dialog", 1, SIGINT, 3},
+        {"SIGHUP in the quit dialog", 1, SIGHUP, 3},
+    };
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        termination_requested = 0;
+        arm_script({{key(SDLK_q), key(SDLK_q, false)}, {}, {}});
+        before_pass = [&c](size_t pump) {
+            if (pump == c.signal_before_pump) std::raise(c.signal_number);
+        };
+        main_loop();
+        EXPECT_EQ(pump_calls, c.pumps) << "the loop ended at the signal";
+        disarm_script();
+        EXPECT_EQ(event_pump(), 1);
+        EXPECT_EQ(event_pump(), 1);
+    }
+    termination_requested = 0;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_EQ(event_pump(), 0);
 }
 
 }  // namespace

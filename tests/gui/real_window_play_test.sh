@@ -6,6 +6,7 @@
 # menu picks and the toolbar's pause button are quick clicks (xdotool click: press and
 # release at once, usually within one frame), which must not be lost.
 # Usage: real_window_play_test.sh TEVRIN COUNT_PIXELS SCALE
+PROGRAM_SECONDS=200
 . "$(dirname "$0")/xvfb_session.sh"
 tevrin=$1
 count_pixels=$(realpath "$2")
@@ -53,6 +54,30 @@ sand() {
         $(($5 * scale)) "$SAND" "$TOLERANCE" || echo "unreadable"
 }
 
+# The sand-coloured pixels of the stroke and of the space above the floor on a fresh
+# screenshot NAME, in $stroke and $floor; false if the screenshot could not be read.
+count_sand() {
+    shot "$1"
+    stroke=$(sand "$1" 240 90 120 20)
+    floor=$(sand "$1" 150 250 300 50)
+    for n in "$stroke" "$floor"; do
+        case "$n" in *[!0-9]* | "") return 1 ;; esac
+    done
+}
+# Two screenshots NAME in a row agree on both counts.
+steady() {
+    previous="$stroke $floor"
+    count_sand "$1" || fail "a screenshot could not be read"
+    [ "$stroke $floor" = "$previous" ]
+}
+# The stroke is painted and the picture is steady.
+stroke_painted() { steady before && [ "$stroke" -ge 300 ]; }
+# The sand has left the stroke and lies above the floor.
+sand_landed() {
+    count_sand running || fail "a screenshot could not be read"
+    [ "$stroke" -le $((stroke_before / 10)) ] && [ "$floor" -ge $((stroke_before / 2)) ]
+}
+
 click 617 415              # pause, by the toolbar's button
 section 0
 item 9                     # solid wall (the tenth wall tool)
@@ -61,28 +86,18 @@ section 5                  # powders: DUST STNE SNOW CNCT SALT BRMT SAND BGLA
 item 6
 drag_row 250 350 100       # the stroke of sand
 at 500 200                 # the brush outline away from the sand
-shot before
-stroke_before=$(sand before 240 90 120 20)
-case "$stroke_before" in *[!0-9]* | "") fail "a screenshot could not be read" ;; esac
-[ "$stroke_before" -ge 300 ] || fail "the stroke holds only $stroke_before sand pixels"
-
-# On, then a look every second until the sand has landed: a loaded machine or the
-# sanitizer build may need several seconds for the fall.
-key space
-looks=0
-while :; do
-    sleep 1
-    shot after
-    stroke_after=$(sand after 240 90 120 20)
-    floor_after=$(sand after 150 250 300 50)
-    for n in "$stroke_after" "$floor_after"; do
-        case "$n" in *[!0-9]* | "") fail "a screenshot could not be read" ;; esac
-    done
-    looks=$((looks + 1))
-    [ "$stroke_after" -le $((stroke_before / 10)) ] && [ "$floor_after" -ge $((stroke_before / 2)) ] && break
-    [ "$looks" -lt 20 ] || break
-done
-echo "sand in the stroke: $stroke_before, then $stroke_after; above the floor: $floor_after after $looks s"
+# The frames come as fast as the machine allows, so each state is waited for.
+stroke=-1 floor=-1
+wait_until 30 stroke_painted || fail "the stroke holds only $stroke sand pixels"
+stroke_before=$stroke
+key space                  # on
+wait_until 60 sand_landed
+key space                  # pause again for a steady picture
+stroke=-1 floor=-1
+wait_until 30 steady after || fail "the picture did not settle after the pause"
+stroke_after=$stroke
+floor_after=$floor
+echo "sand in the stroke: $stroke_before, then $stroke_after; above the floor: $floor_after"
 [ "$stroke_after" -le $((stroke_before / 10)) ] || fail "the sand did not leave the stroke"
 [ "$floor_after" -ge $((stroke_before / 2)) ] || fail "the sand did not land on the floor"
 
