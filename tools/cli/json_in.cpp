@@ -207,19 +207,28 @@ bool field_string(FieldReader& r, const char* key, std::string& out) {
     return true;
 }
 
+namespace {
+
+// A table entry given by its name (a string value): the number LOOKUP finds for it, or
+// the failure "unknown WHAT \"NAME\"" where that number is below LOWEST.
+bool named_entry(FieldReader& r, const Json& v, int (*lookup)(std::string_view), int lowest, const char* what,
+                 int& out) {
+    const std::string& name = v.get_ref<const std::string&>();
+    int id = lookup(name);
+    if (id < lowest) {
+        field_fail(r, std::string("unknown ") + what + " " + quoted_input(name));
+        return false;
+    }
+    out = id;
+    return true;
+}
+
+}  // namespace
+
 bool field_element(FieldReader& r, const char* key, int lowest, int& out) {
     const Json* v = member(r, key);
     if (!v) return false;
-    if (v->is_string()) {
-        const std::string& name = v->get_ref<const std::string&>();
-        int id = element_by_name(name);
-        if (id < lowest) {
-            field_fail(r, "unknown element " + quoted_input(name));
-            return false;
-        }
-        out = id;
-        return true;
-    }
+    if (v->is_string()) return named_entry(r, *v, element_by_name, lowest, "element", out);
     if (v->is_number_integer()) {
         int64_t id = 0;
         if (!field_int(r, key, lowest, ELEMENT_COUNT - 1, id)) return false;
@@ -233,16 +242,7 @@ bool field_element(FieldReader& r, const char* key, int lowest, int& out) {
 bool field_tool(FieldReader& r, const char* key, int& out) {
     const Json* v = member(r, key);
     if (!v) return false;
-    if (v->is_string()) {
-        const std::string& name = v->get_ref<const std::string&>();
-        int id = tool_by_name(name);
-        if (id < 0) {
-            field_fail(r, "unknown tool " + quoted_input(name));
-            return false;
-        }
-        out = id;
-        return true;
-    }
+    if (v->is_string()) return named_entry(r, *v, tool_by_name, 0, "tool", out);
     if (v->is_number_integer()) {
         bool huge = v->is_number_unsigned() && v->get<uint64_t>() > 255;
         int64_t id = huge ? -1 : v->get<int64_t>();
@@ -260,16 +260,7 @@ bool field_tool(FieldReader& r, const char* key, int& out) {
 bool field_wall_code(FieldReader& r, const char* key, int& out) {
     const Json* v = member(r, key);
     if (!v) return false;
-    if (v->is_string()) {
-        const std::string& name = v->get_ref<const std::string&>();
-        int code = wall_code_by_name(name);
-        if (code < 0) {
-            field_fail(r, "unknown wall code " + quoted_input(name));
-            return false;
-        }
-        out = code;
-        return true;
-    }
+    if (v->is_string()) return named_entry(r, *v, wall_code_by_name, 0, "wall code", out);
     int64_t code = 0;
     if (v->is_number_integer()) {
         if (!field_int(r, key, 0, WALL_GAS, code)) return false;
