@@ -151,11 +151,13 @@ void run_thumbnails(BrowserScreen& s) {
     }
 }
 
+// Leaving the browser drops what is still under way at once: finishing a search or a
+// thumbnail on a slow service would freeze the program for up to the time-out.
 void close_requests(BrowserScreen& s) {
-    http_close(s.search);
+    http_abort(s.search);
     s.search = nullptr;
     for (int i = 0; i < BROWSER_THUMB_SLOTS; ++i) {
-        http_close(s.img_http[i]);
+        http_abort(s.img_http[i]);
         s.img_http[i] = nullptr;
         s.img_id[i].clear();
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,6 +109,31 @@ TEST_F(BrowserEdgeTest, TypingSearchesAtMostOncePer100FramesAndNeverWhileOneIsUn
     browse_ui(fb.data());
     EXPECT_TRUE(steps_done());
     EXPECT_EQ(while_slow, 3);
+}
+
+TEST_F(BrowserEdgeTest, LeavingWhileASearchAndThumbnailsHangReturnsAtOnce) {
+    RouteServer server([&](const std::string& path) -> RouteAnswer {
+        if (path.rfind("/Search.api", 0) == 0 && path.find("Query=hang") != std::string::npos)
+            return {200, "", true};
+        if (path.rfind("/Search.api", 0) == 0) return {200, "a1 1 0 0 u first\nb2 1 0 0 u second\n"};
+        return {200, "", true};  // thumbnails never answer
+    });
+    point_at(server);
+    std::snprintf(browse_query, sizeof browse_query, "x");
+    // The thumbnails are asked for and hang; then a search hangs too; then Escape.
+    std::vector<Step> steps = {{[&] { return server.count("/Get.api?Op=thumb&ID=b2") == 1; }, {}}};
+    for (char c : std::string("hang")) steps.push_back({nullptr, typed(c)});
+    steps.push_back({[&] { return server.count("/Search.api") == 2; }, {key(SDLK_ESCAPE)}});
+    arm_steps(steps);
+    std::snprintf(browse_query, sizeof browse_query, "x");
+    const auto start = std::chrono::steady_clock::now();
+    browse_ui(fb.data());
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(steps_done());
+    // Finishing the hung requests would take the 15-second time-out.
+    EXPECT_LT(seconds, 12);
+    server.release_withheld();
 }
 
 TEST_F(BrowserEdgeTest, AnOpenAnswerOpensAtOnceWithTagsAndVote) {
