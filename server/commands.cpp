@@ -18,7 +18,7 @@
 #include "server/text_rules.h"
 
 const char* const USAGE =
-    "usage: tevrin-server serve [--listen ADDR:PORT] [--data DIR] [--db postgresql://...]\n"
+    "usage: tevrin-server serve [--listen ADDR:PORT] [--data DIR] [--db postgresql://...] [--trusted-proxy ADDR]\n"
     "       tevrin-server user add NAME [--role user|moderator|admin] [--data DIR] [--db URL]   (password on standard input)\n"
     "       tevrin-server user role NAME user|moderator|admin [--data DIR] [--db URL]\n"
     "       tevrin-server user remove NAME [--data DIR] [--db URL]\n"
@@ -33,6 +33,7 @@ struct Options {
     std::string listen = "127.0.0.1:8080";
     std::string data = default_data_folder();
     std::string db;  // a PostgreSQL connection string, or empty for SQLite
+    std::string trusted_proxy;
     std::string role;
     bool role_given = false;
     std::vector<std::string> words;  // the rest, in order
@@ -48,18 +49,19 @@ int usage() {
     return 2;
 }
 
-// Reads "--listen", "--data", "--db" and (when allowed) "--role" with their values; every other
+// Reads "--listen", "--trusted-proxy", "--data", "--db" and (when allowed) "--role" with their values; every other
 // word goes to `words`. False on an unknown option or a missing value.
 bool read_options(int argc, char** argv, bool with_listen, bool with_role, Options& o) {
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
-        bool takes = (a == "--listen" && with_listen) || a == "--data" || a == "--db" || (a == "--role" && with_role);
+        bool takes = (a == "--listen" && with_listen) || (a == "--trusted-proxy" && with_listen) || a == "--data" || a == "--db" || (a == "--role" && with_role);
         if (takes) {
             if (i + 1 >= argc) return false;
             std::string v = argv[++i];
             if (a == "--listen") o.listen = v;
             else if (a == "--data") o.data = v;
             else if (a == "--db") o.db = v;
+            else if (a == "--trusted-proxy") o.trusted_proxy = v;
             else o.role = v, o.role_given = true;
         } else if (a.rfind("--", 0) == 0) {
             return false;
@@ -174,6 +176,7 @@ int cmd_serve(int argc, char** argv) {
     std::unique_ptr<Storage> storage = storage_open(o.db, o.data, error);
     if (!storage) return fail(error);
     Service service(*storage, o.data);
+    service.trusted_proxy = o.trusted_proxy;
     std::string bound;
     HttpDaemon* daemon = daemon_start(service, o.listen, bound, error);
     if (!daemon) return fail(error);

@@ -54,6 +54,19 @@ std::string header(MHD_Connection* connection, const char* name) {
     return v ? v : "";
 }
 
+// The client's address: the peer's, or behind the trusted proxy the X-Real-IP it set
+// (when that is an IPv4 or IPv6 address; anything else keeps the proxy's).
+std::string client_address(MHD_Connection* connection, const std::string& trusted_proxy) {
+    std::string peer = peer_address(connection);
+    if (trusted_proxy.empty() || peer != trusted_proxy) return peer;
+    const std::string forwarded = header(connection, "X-Real-IP");
+    unsigned char parsed[sizeof(in6_addr)];
+    if (forwarded.size() < INET6_ADDRSTRLEN && (inet_pton(AF_INET, forwarded.c_str(), parsed) == 1 ||
+                                                inet_pton(AF_INET6, forwarded.c_str(), parsed) == 1))
+        return forwarded;
+    return peer;
+}
+
 MHD_Result answer(MHD_Connection* connection, Exchange& ex, const Response& r) {
     MHD_Response* response =
         MHD_create_response_from_buffer(r.body.size(), const_cast<char*>(r.body.data()), MHD_RESPMEM_MUST_COPY);
@@ -105,7 +118,7 @@ MHD_Result on_request(void* cls, MHD_Connection* connection, const char*, const 
     if (!ex->started) {
         ex->started = true;
         ex->method = method;
-        ex->address = peer_address(connection);
+        ex->address = client_address(connection, d.service->trusted_proxy);
         ex->user = header(connection, "X-Auth-User");
         if (ex->method != "GET" && ex->method != "HEAD" && ex->method != "POST")
             return refuse(connection, *ex, 405, msg::BAD_REQUEST);
@@ -245,12 +258,14 @@ HttpDaemon* daemon_start(Service& service, const std::string& listen, std::strin
     if (fd < 0) return nullptr;
     HttpDaemon* d = new HttpDaemon;
     d->service = &service;
+    // Behind a proxy every connection comes from its address; the proxy limits clients.
+    const unsigned per_address = service.trusted_proxy.empty() ? 32u : 0u;
     d->mhd = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
         &on_request, d, MHD_OPTION_EXTERNAL_LOGGER, &on_library_message, d, MHD_OPTION_LISTEN_SOCKET, fd,
         MHD_OPTION_URI_LOG_CALLBACK, &on_uri, d, MHD_OPTION_NOTIFY_COMPLETED, &on_completed, d,
         MHD_OPTION_CONNECTION_TIMEOUT, 30u, MHD_OPTION_CONNECTION_LIMIT, 256u, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        32u, MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(256u << 10), MHD_OPTION_END);
+        per_address, MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(256u << 10), MHD_OPTION_END);
     if (!d->mhd) {
         error = "cannot start the HTTP server on " + bound;
         close(fd);

@@ -17,6 +17,9 @@ struct Service {
     Accounts accounts;
     Throttle registrations;  // new accounts per address and hour
     std::string data_folder;  // where the published releases are (server/releases.h)
+    // The address of a proxy in front (nginx): its X-Real-IP header names the client,
+    // and limits per address are left to it. Empty: every peer is a client.
+    std::string trusted_proxy;
 
     static constexpr int REGISTRATIONS_PER_ADDRESS = 20;
 };

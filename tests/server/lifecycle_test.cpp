@@ -1,7 +1,10 @@
 // The service as a process: restarts keep everything, a second server on the same data
 // folder is refused, signals stop it cleanly, every request is one log line without
-// secrets, and the account commands work beside a running server.
+// secrets, the account commands work beside a running server, and behind a trusted
+// proxy the client address it names is the one that counts.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "gfx/cp1251.h"
 #include "service_fixture.h"
@@ -142,6 +145,44 @@ TEST_P(Lifecycle, BadListenAddressesAreRefused) {
     CommandResult taken = server_command(dir_, {"serve", "--listen", server_.host(), "--data", dir_ / "other"});
     EXPECT_EQ(taken.status, 1);
     EXPECT_NE(taken.err.find("cannot listen on"), std::string::npos) << taken.err;
+}
+
+TEST_P(Lifecycle, BehindATrustedProxyItsClientAddressCounts) {
+    // A request as nginx passes it on: the client's address in X-Real-IP.
+    auto login_from = [](const std::string& address, const std::string& user, const std::string& password) {
+        std::string request = client_get("h", "/Login.api", user, password);
+        return request.insert(request.find('\n') + 1, "X-Real-IP: " + address + "\n");
+    };
+    // Without --trusted-proxy the header is only a header.
+    send(login_from("10.1.1.1", "alice", "alice-secret"));
+    ASSERT_EQ(server_.stop(SIGTERM), 0);
+    EXPECT_EQ(server_.log().find(" 10.1.1.1 "), std::string::npos);
+
+    std::vector<std::string> args = GetParam().serve_args(dir_);
+    args.insert(args.end(), {"--trusted-proxy", "127.0.0.1"});
+    ASSERT_TRUE(server_.start(data_, dir_ / "server.log", args)) << server_.log();
+    // 30 failures from one client address block that address, not the proxy's others.
+    for (int k = 0; k < 30; ++k) send(login_from("10.2.2.2", "guess" + std::to_string(k), "nothing"));
+    EXPECT_EQ(send(login_from("10.2.2.2", "alice", "alice-secret")).body,
+              "Слишком много попыток входа, подождите минуту"_cp1251);
+    EXPECT_EQ(send(login_from("10.3.3.3", "alice", "alice-secret")).body, "OK");
+    EXPECT_EQ(send(login_from("2001:db8::7", "alice", "alice-secret")).body, "OK");
+    // What is no address is not taken.
+    send(login_from("10.4.4.4, 10.5.5.5", "alice", "alice-secret"));
+    // More than 32 connections at once from the proxy's address are served.
+    std::vector<std::unique_ptr<RawConnection>> open;
+    for (int k = 0; k < 40; ++k) open.push_back(std::make_unique<RawConnection>(server_.port()));
+    for (auto& c : open) EXPECT_TRUE(c->send_bytes(client_get("h", "/Search.api?Query=", "", "", true)));
+    int answered = 0;
+    for (auto& c : open) answered += c->read_answer().status == 200;
+    EXPECT_EQ(answered, 40);
+    // A request's log line is written after its answer: read the log once the server stopped.
+    open.clear();
+    ASSERT_EQ(server_.stop(SIGTERM), 0);
+    const std::string log = server_.log();
+    EXPECT_NE(log.find(" 10.3.3.3 GET /Login.api 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find(" 2001:db8::7 GET /Login.api 200 "), std::string::npos);
+    EXPECT_EQ(log.find("10.5.5.5"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Lifecycle, testing::ValuesIn(SERVICE_BACKENDS), backend_name);
