@@ -3,6 +3,7 @@
 #   make test   install what is missing, build, run every test (normal and sanitizer builds)
 #   make bench  build in release mode and time the whole frame on the benchmark scenes
 #   make serve  build and run the online save service on 127.0.0.1:8080
+#   make bench-server  load benchmark of the service (wrk, SQLite and PostgreSQL)
 
 RELEASE_DIR := build/release
 ASAN_DIR    := build/asan
@@ -14,7 +15,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_SECONDS      ?= 600   # make fuzz: seconds per fuzz target
 FUZZ_TEST_SECONDS ?= 12    # make test: seconds per fuzz target
 
-.PHONY: run serve test build build-asan fuzz-build deps-run deps-test bench fuzz clean
+.PHONY: run serve test build build-asan fuzz-build deps-run deps-test bench bench-server fuzz clean
 
 deps-run:
 	@tools/install-deps.sh run
@@ -62,6 +63,12 @@ test: deps-test build build-asan fuzz-build
 # ARGS, e.g. make bench ARGS="--frames 600 --mode 0".
 bench: build
 	@$(RELEASE_DIR)/tevrin-cli bench $(ARGS)
+
+# Load benchmark of the service (README, "Serving many users"): wrk at 64 connections
+# against 10,000 saves, on SQLite and on PostgreSQL with two instances behind nginx,
+# beside nginx serving a thumbnail file; options in ARGS, e.g. ARGS="--seconds 30".
+bench-server: build deps-test
+	@/usr/bin/python3 bench/server/server_bench.py --build $(RELEASE_DIR) $(ARGS)
 
 clean:
 	rm -rf build
