@@ -154,21 +154,21 @@ TEST_P(Lifecycle, BehindATrustedProxyItsClientAddressCounts) {
         return request.insert(request.find('\n') + 1, "X-Real-IP: " + address + "\n");
     };
     // Without --trusted-proxy the header is only a header.
-    send(login_from("10.1.1.1", "alice", "alice-secret"));
+    send(login_from("192.0.2.1", "alice", "alice-secret"));
     ASSERT_EQ(server_.stop(SIGTERM), 0);
-    EXPECT_EQ(server_.log().find(" 10.1.1.1 "), std::string::npos);
+    EXPECT_EQ(server_.log().find(" 192.0.2.1 "), std::string::npos);
 
     std::vector<std::string> args = GetParam().serve_args(dir_);
     args.insert(args.end(), {"--trusted-proxy", "127.0.0.1"});
     ASSERT_TRUE(server_.start(data_, dir_ / "server.log", args)) << server_.log();
     // 30 failures from one client address block that address, not the proxy's others.
-    for (int k = 0; k < 30; ++k) send(login_from("10.2.2.2", "guess" + std::to_string(k), "nothing"));
-    EXPECT_EQ(send(login_from("10.2.2.2", "alice", "alice-secret")).body,
+    for (int k = 0; k < 30; ++k) send(login_from("192.0.2.2", "guess" + std::to_string(k), "nothing"));
+    EXPECT_EQ(send(login_from("192.0.2.2", "alice", "alice-secret")).body,
               "Слишком много попыток входа, подождите минуту"_cp1251);
-    EXPECT_EQ(send(login_from("10.3.3.3", "alice", "alice-secret")).body, "OK");
+    EXPECT_EQ(send(login_from("198.51.100.3", "alice", "alice-secret")).body, "OK");
     EXPECT_EQ(send(login_from("2001:db8::7", "alice", "alice-secret")).body, "OK");
     // What is no address is not taken.
-    send(login_from("10.4.4.4, 10.5.5.5", "alice", "alice-secret"));
+    send(login_from("203.0.113.4, 203.0.113.5", "alice", "alice-secret"));
     // More than 32 connections at once from the proxy's address are served.
     std::vector<std::unique_ptr<RawConnection>> open;
     for (int k = 0; k < 40; ++k) open.push_back(std::make_unique<RawConnection>(server_.port()));
@@ -180,9 +180,9 @@ TEST_P(Lifecycle, BehindATrustedProxyItsClientAddressCounts) {
     open.clear();
     ASSERT_EQ(server_.stop(SIGTERM), 0);
     const std::string log = server_.log();
-    EXPECT_NE(log.find(" 10.3.3.3 GET /Login.api 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find(" 198.51.100.3 GET /Login.api 200 "), std::string::npos) << log;
     EXPECT_NE(log.find(" 2001:db8::7 GET /Login.api 200 "), std::string::npos);
-    EXPECT_EQ(log.find("10.5.5.5"), std::string::npos);
+    EXPECT_EQ(log.find("203.0.113.5"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Lifecycle, testing::ValuesIn(SERVICE_BACKENDS), backend_name);
