@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "edit/brush.h"
 #include "sim/elements.h"
+#include "sim/line_walk.h"
 #include "sim/live_slots.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
@@ -130,8 +130,10 @@ void electrode_arc(StepContext& c) {
     const int j = nearest_particle(c.i, ETRD);
     if (j < 0) return;
     Particle& partner = particles[j];
-    paint_line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(partner.x),
-               static_cast<int>(partner.y), 0, PLSM);
+    // Plasma along the line to the partner, 4-connected, as a one-pixel line of the brush lays it.
+    const auto plasma = [](int x, int y) { create_particle(-1, x, y, PLSM); };
+    walk_line(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(partner.x),
+              static_cast<int>(partner.y), plasma, plasma);
     set_type(p, ETRD);
     c.t = ETRD;
     p.carried_type = 0;

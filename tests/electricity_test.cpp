@@ -4,6 +4,10 @@
 // semiconductor heating and cooling, conductors sparked by walls and the detector.
 #include "sim/electricity.h"
 
+#include <utility>
+#include <vector>
+
+#include "edit/brush.h"
 #include "tests/scene.h"
 
 namespace {
@@ -365,6 +369,41 @@ TEST_F(ElectricityTest, ElectrodeSparkArcsToTheOtherElectrode) {
         SCOPED_TRACE(x);
         ASSERT_TRUE(pmap_is_particle(particle_map[100][x]));
         EXPECT_EQ(particles[pmap_index(particle_map[100][x])].type, PLSM);
+    }
+}
+
+// The arc lays its plasma exactly where a one-pixel line of plasma drawn with the brush
+// would go, 4-connected on slopes, in every direction.
+TEST_F(ElectricityTest, ElectrodeArcLaysTheBrushLineOfPlasma) {
+    struct Partner {
+        int x, y;
+    };
+    for (const Partner to : {Partner{110, 100}, Partner{107, 104}, Partner{102, 109}, Partner{93, 96},
+                             Partner{96, 91}}) {
+        SCOPED_TRACE(testing::Message() << to.x << "," << to.y);
+        world_reset();
+        paint_line(100, 100, to.x, to.y, 0, PLSM);
+        std::vector<std::pair<int, int>> expected;
+        for (int y = 80; y < 120; ++y)
+            for (int x = 80; x < 120; ++x)
+                if ((x != 100 || y != 100) && (x != to.x || y != to.y) && pmap_is_particle(particle_map[y][x]))
+                    expected.emplace_back(x, y);
+        ASSERT_GT(expected.size(), 4u);
+
+        world_reset();
+        int a = place(ETRD, 100, 100);
+        place(ETRD, to.x, to.y);
+        particles[a].type = SPRK;
+        particles[a].carried_type = ETRD;
+        particles[a].life = 2;
+        step_one(a);
+        std::vector<std::pair<int, int>> laid;
+        for (int y = 80; y < 120; ++y)
+            for (int x = 80; x < 120; ++x) {
+                const uint32_t v = particle_map[y][x];
+                if (pmap_is_particle(v) && particles[pmap_index(v)].type == PLSM) laid.emplace_back(x, y);
+            }
+        EXPECT_EQ(laid, expected);
     }
 }
 
