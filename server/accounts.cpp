@@ -53,8 +53,8 @@ bool hash_signature(const std::string& signature, std::string& hash) {
 
 Accounts::Accounts(Storage& storage)
     : storage_(storage),
-      by_name_(FAILED_LOGINS_PER_NAME, FAILED_LOGIN_WINDOW_SECONDS),
-      by_address_(FAILED_LOGINS_PER_ADDRESS, FAILED_LOGIN_WINDOW_SECONDS) {
+      by_name_(storage, THROTTLE_LOGIN_NAME, FAILED_LOGINS_PER_NAME, FAILED_LOGIN_WINDOW_SECONDS),
+      by_address_(storage, THROTTLE_LOGIN_ADDRESS, FAILED_LOGINS_PER_ADDRESS, FAILED_LOGIN_WINDOW_SECONDS) {
     randombytes_buf(key_, sizeof key_);
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
@@ -102,7 +102,10 @@ int Accounts::authenticate(const std::string& name, const std::string& signature
                            UserRecord& user) {
     if (name.empty()) return AUTH_NONE;
     const int64_t now = now_seconds();
-    if (by_name_.blocked(name, now) || by_address_.blocked(address, now)) return AUTH_THROTTLED;
+    int64_t name_failures = 0, address_failures = 0;
+    if (!by_name_.count(name, now, name_failures) || !by_address_.count(address, now, address_failures))
+        return AUTH_FAILED;
+    if (by_name_.over(name_failures) || by_address_.over(address_failures)) return AUTH_THROTTLED;
     int found = storage_.user_find(name, user);
     if (found == STORE_FAILED) return AUTH_FAILED;
     bool ok;
@@ -114,10 +117,12 @@ int Accounts::authenticate(const std::string& name, const std::string& signature
         ok = false;
     }
     if (!ok) {
-        by_name_.failed(name, now);
-        by_address_.failed(address, now);
+        by_name_.add(name, now);
+        by_address_.add(address, now);
         return AUTH_BAD;
     }
-    by_name_.clear(name);
+    // A success forgets the name's failures; written only when there are some, so that
+    // a signed request costs no write.
+    if (name_failures > 0) by_name_.clear(name);
     return AUTH_OK;
 }

@@ -3,7 +3,8 @@
 // only an Argon2id hash (libsodium crypto_pwhash_str) of that signature. Verified
 // signatures are remembered in memory as a keyed digest, so that a signed search does
 // not cost an Argon2id run each time. Failed sign-ins are throttled per name and per
-// address; an unknown name costs the same time as a wrong signature.
+// address, counted in the storage so that several instances count together; an unknown
+// name costs the same time as a wrong signature.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "server/http_daemon.h"
 #include "server/register_page.h"
 #include "server/release_commands.h"
+#include "server/releases.h"
 #include "server/storage.h"
 #include "server/text_rules.h"
 
@@ -175,7 +176,12 @@ int cmd_serve(int argc, char** argv) {
     if (!accounts_init()) return fail("cannot start libsodium");
     std::unique_ptr<Storage> storage = storage_open(o.db, o.data, error);
     if (!storage) return fail(error);
-    Service service(*storage, o.data);
+    // Releases an older service kept as files in this data folder join the database.
+    std::vector<std::string> report;
+    const bool imported = release_import_folder(*storage, o.data, report);
+    for (const std::string& line : report) std::fprintf(stderr, "tevrin-server: %s\n", line.c_str());
+    if (!imported) return fail("cannot take the releases of the data folder into the database");
+    Service service(*storage);
     service.trusted_proxy = o.trusted_proxy;
     std::string bound;
     HttpDaemon* daemon = daemon_start(service, o.listen, bound, error);

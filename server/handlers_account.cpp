@@ -28,14 +28,17 @@ void handle_register(Service& service, const Request& request, Response& respons
     const std::string password(request.form.value("password"));
     int problem = register_problem(name, password, request.form.value("password2"));
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    if (problem == REGISTER_OK && service.registrations.blocked(request.address, now)) problem = REGISTER_THROTTLED;
+    int64_t registered = 0;
+    if (problem == REGISTER_OK && !service.registrations.count(request.address, now, registered))
+        problem = REGISTER_FAILED;
+    if (problem == REGISTER_OK && service.registrations.over(registered)) problem = REGISTER_THROTTLED;
     std::string hash;
     if (problem == REGISTER_OK && !service.accounts.hash_new_signature(request_signature(name, password), hash)) problem = REGISTER_FAILED;
     if (problem == REGISTER_OK) {
         int added = service.storage.user_add(name, hash, ROLE_USER);
         problem = added == STORE_OK ? REGISTER_OK : added == STORE_EXISTS ? REGISTER_NAME_TAKEN : REGISTER_FAILED;
     }
-    if (problem == REGISTER_OK) service.registrations.failed(request.address, now);
+    if (problem == REGISTER_OK) service.registrations.add(request.address, now);
     if (problem == REGISTER_FAILED) response.status = 500;
     response.body = register_page(problem, name);
 }

@@ -13,8 +13,10 @@ void handle_update(Service& service, const Request& request, Response& response)
     const std::string_view action = request.target.query.value("Action");
     if (action == "CheckVersion") {
         int major = 0, minor = 0;
-        if (!release_newest(service.data_folder, major, minor)) {
-            response.fail(404, msg::NOT_FOUND);
+        const int newest = release_newest_version(service.storage, major, minor);
+        if (newest != RELEASE_FOUND) {
+            if (newest == RELEASE_FAILED) response.fail(500, msg::SERVER_ERROR);
+            else response.fail(404, msg::NOT_FOUND);
             return;
         }
         char text[16];
@@ -27,9 +29,9 @@ void handle_update(Service& service, const Request& request, Response& response)
         return;
     }
     Release release;
-    const int found = release_load(service.data_folder, request.target.query.value("Architecture"),
+    const int found = release_load(service.storage, request.target.query.value("Architecture"),
                                    request.target.query.value("InstructionSet"), action == "Download", release);
-    if (found == RELEASE_DAMAGED) {
+    if (found == RELEASE_FAILED) {
         response.fail(500, msg::SERVER_ERROR);
         return;
     }

@@ -14,6 +14,7 @@
 #include "online/update_signature.h"
 #include "server/data_folder.h"
 #include "server/releases.h"
+#include "server/storage.h"
 #include "store/safe_file.h"
 
 namespace {
@@ -139,11 +140,13 @@ int add(int argc, char** argv) {
                                                "--signature"};
     std::vector<std::string> allowed = required;
     allowed.push_back("--data");
+    allowed.push_back("--db");
     std::map<std::string, std::string> v;
     if (!read_pairs(argc, argv, allowed, v) || !has_all(v, required)) return usage();
     ReleaseId id;
     if (!read_release_id(v, id)) return 1;
     const std::string data = v.count("--data") ? v["--data"] : default_data_folder();
+    const std::string db = v.count("--db") ? v["--db"] : "";
     std::vector<uint8_t> signature_text, program;
     if (!read_user_file(v["--signature"], KEY_FILE_MAX, signature_text, "signature")) return 1;
     uint8_t sig[RELEASE_SIGNATURE_SIZE];
@@ -158,11 +161,13 @@ int add(int argc, char** argv) {
     release.signature = hex_encode(sig, sizeof sig);
     if (!update_pack(program.data(), program.size(), release.payload)) return fail("cannot compress the program");
     std::string error;
-    if (!make_data_folder(data, error) || !release_store(data, id.architecture, id.instruction_set, release, error))
-        return fail(error);
+    if (db.empty() && !make_data_folder(data, error)) return fail(error);
+    std::unique_ptr<Storage> storage = storage_open(db, data, error);
+    if (!storage || !release_store(*storage, id.architecture, id.instruction_set, release, error)) return fail(error);
+    // The connection string is not printed: it may hold a password.
     std::fprintf(stderr, "tevrin-server: published %d.%d for %s/%s (%zu bytes, %zu compressed) in %s\n", id.major,
                  id.minor, std::string(id.architecture).c_str(), std::string(id.instruction_set).c_str(),
-                 program.size(), release.payload.size(), data.c_str());
+                 program.size(), release.payload.size(), db.empty() ? data.c_str() : "the PostgreSQL database");
     return 0;
 }
 

@@ -5,10 +5,11 @@
 //   release sign --key SECRET_FILE --version MAJOR.MINOR --architecture ARCH
 //                --instruction-set SET --program FILE --out SIGNATURE_FILE
 //   release add --version MAJOR.MINOR --architecture ARCH --instruction-set SET
-//               --program FILE --signature SIGNATURE_FILE [--data DIR]
+//               --program FILE --signature SIGNATURE_FILE [--data DIR | --db URL]
 //
 // keygen and sign work offline and touch no database, so the secret key never has to
-// be on the service's machine; add needs only the data folder.
+// be on the service's machine; add writes the release into the service's database
+// (the SQLite file of the data folder, or the PostgreSQL database every instance uses).
 #pragma once
 
 // The usage lines of the release commands, joined into the service's usage text.
@@ -17,7 +18,7 @@
     "       tevrin-server release sign --key SECRET_FILE --version MAJOR.MINOR --architecture ARCH\n"           \
     "                                  --instruction-set SET --program FILE --out SIGNATURE_FILE\n"             \
     "       tevrin-server release add --version MAJOR.MINOR --architecture ARCH --instruction-set SET\n"       \
-    "                                 --program FILE --signature SIGNATURE_FILE [--data DIR]\n"
+    "                                 --program FILE --signature SIGNATURE_FILE [--data DIR | --db URL]\n"
 
 // argv holds the words after "release". Returns the exit status: 0 done, 1 failed, 2 usage.
 int cmd_release(int argc, char** argv);

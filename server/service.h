@@ -3,20 +3,18 @@
 #pragma once
 
 #include <string>
-#include <utility>
 
 #include "server/accounts.h"
 #include "server/request.h"
 #include "server/storage.h"
 
 struct Service {
-    explicit Service(Storage& s, std::string data = "")
-        : storage(s), accounts(s), registrations(REGISTRATIONS_PER_ADDRESS, 3600), data_folder(std::move(data)) {}
+    explicit Service(Storage& s)
+        : storage(s), accounts(s), registrations(s, THROTTLE_REGISTRATION, REGISTRATIONS_PER_ADDRESS, 3600) {}
 
     Storage& storage;
     Accounts accounts;
     Throttle registrations;  // new accounts per address and hour
-    std::string data_folder;  // where the published releases are (server/releases.h)
     // The address of a proxy in front (nginx): its X-Real-IP header names the client,
     // and limits per address are left to it. Empty: every peer is a client.
     std::string trusted_proxy;

@@ -64,6 +64,14 @@ struct TagCount {
     int64_t count = 0;  // published saves that carry it
 };
 
+// A release of the program for the updater (server/releases.h).
+struct Release {
+    int major = 0;
+    int minor = 0;
+    std::string signature;         // 128 lowercase hex digits
+    std::vector<uint8_t> payload;  // empty when only the head was read
+};
+
 constexpr int SAVE_BYTES_DATA = 0;
 constexpr int SAVE_BYTES_THUMB = 1;
 
@@ -102,6 +110,26 @@ struct Storage {
     // tag); a tag whose score falls below `remove_below` is removed with its votes.
     virtual int tag_vote(int64_t save, const std::string& tag_folded, int64_t user, int direction,
                          int remove_below) = 0;
+
+    // Counters of recent events per kind and key (server/throttle.h), shared by every
+    // program on the database. throttle_count gives the events of the key's window that
+    // still holds `now` (0 when there is none); throttle_add counts one event in it, or
+    // in a new window of `window` seconds from `now` when the last one ended, and gives
+    // the new total; both in one statement, so that instances counting at once add up.
+    virtual int throttle_count(int kind, const std::string& key, int64_t now, int64_t& events) = 0;
+    virtual int throttle_add(int kind, const std::string& key, int64_t now, int64_t window, int64_t& events) = 0;
+    virtual int throttle_clear(int kind, const std::string& key) = 0;
+    // Forgets the windows that ended by `now`.
+    virtual int throttle_prune(int64_t now) = 0;
+
+    // The published releases, one per architecture and instruction set: release_put
+    // replaces the one there; release_get reads the payload too when `with_payload`;
+    // release_newest is the highest version of any (STORE_NOT_FOUND when none).
+    virtual int release_put(const std::string& architecture, const std::string& instruction_set,
+                            const Release& release) = 0;
+    virtual int release_get(const std::string& architecture, const std::string& instruction_set, bool with_payload,
+                            Release& out) = 0;
+    virtual int release_newest(int& major, int& minor) = 0;
 };
 
 // Opens (creating or migrating) the storage at `location`: for SQLite the database

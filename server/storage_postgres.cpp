@@ -236,6 +236,83 @@ public:
         return committed.ok() ? STORE_OK : failed(committed);
     }
 
+    int throttle_count(int kind, const std::string& key, int64_t now, int64_t& events) override {
+        PgConnection db(*pool_);
+        PgResult r = db.run(
+            "SELECT events FROM throttles WHERE kind = $1::bigint AND key = $2::bytea AND window_end > $3::bigint",
+            PgParams().add(kind).add_bytes(key).add(now));
+        if (!r.ok()) return failed(r);
+        events = r.rows() ? r.int_at(0, 0) : 0;
+        return STORE_OK;
+    }
+
+    int throttle_add(int kind, const std::string& key, int64_t now, int64_t window, int64_t& events) override {
+        PgConnection db(*pool_);
+        PgResult r = db.run(
+            "INSERT INTO throttles AS t (kind, key, window_end, events) "
+            "VALUES ($1::bigint, $2::bytea, $3::bigint + $4::bigint, 1) ON CONFLICT (kind, key) DO UPDATE SET "
+            "events = CASE WHEN t.window_end <= $3::bigint THEN 1 ELSE t.events + 1 END, "
+            "window_end = CASE WHEN t.window_end <= $3::bigint THEN EXCLUDED.window_end ELSE t.window_end END "
+            "RETURNING events",
+            PgParams().add(kind).add_bytes(key).add(now).add(window));
+        if (!r.ok() || r.rows() != 1) return failed(r);
+        events = r.int_at(0, 0);
+        return STORE_OK;
+    }
+
+    int throttle_clear(int kind, const std::string& key) override {
+        PgConnection db(*pool_);
+        PgResult r = db.run("DELETE FROM throttles WHERE kind = $1::bigint AND key = $2::bytea",
+                            PgParams().add(kind).add_bytes(key));
+        return r.ok() ? STORE_OK : failed(r);
+    }
+
+    int throttle_prune(int64_t now) override {
+        PgConnection db(*pool_);
+        PgResult r = db.run("DELETE FROM throttles WHERE window_end <= $1::bigint", PgParams().add(now));
+        return r.ok() ? STORE_OK : failed(r);
+    }
+
+    int release_put(const std::string& architecture, const std::string& instruction_set,
+                    const Release& rel) override {
+        PgConnection db(*pool_);
+        PgResult r = db.run(
+            "INSERT INTO releases (architecture, instruction_set, major, minor, signature, payload) "
+            "VALUES ($1::text, $2::text, $3::bigint, $4::bigint, $5::text, $6::bytea) "
+            "ON CONFLICT (architecture, instruction_set) DO UPDATE SET major = EXCLUDED.major, "
+            "minor = EXCLUDED.minor, signature = EXCLUDED.signature, payload = EXCLUDED.payload",
+            PgParams().add_text(architecture).add_text(instruction_set).add(rel.major).add(rel.minor)
+                .add_text(rel.signature).add_bytes(rel.payload));
+        return r.ok() ? STORE_OK : failed(r);
+    }
+
+    int release_get(const std::string& architecture, const std::string& instruction_set, bool with_payload,
+                    Release& out) override {
+        PgConnection db(*pool_);
+        PgResult r = db.run(with_payload ? "SELECT major, minor, signature, payload FROM releases "
+                                           "WHERE architecture = $1::text AND instruction_set = $2::text"
+                                         : "SELECT major, minor, signature, ''::bytea FROM releases "
+                                           "WHERE architecture = $1::text AND instruction_set = $2::text",
+                            PgParams().add_text(architecture).add_text(instruction_set));
+        if (!r.ok()) return failed(r);
+        if (!r.rows()) return STORE_NOT_FOUND;
+        out.major = static_cast<int>(r.int_at(0, 0));
+        out.minor = static_cast<int>(r.int_at(0, 1));
+        out.signature = r.bytes_at(0, 2);
+        out.payload = r.vector_at(0, 3);
+        return STORE_OK;
+    }
+
+    int release_newest(int& major, int& minor) override {
+        PgConnection db(*pool_);
+        PgResult r = db.run("SELECT major, minor FROM releases ORDER BY major DESC, minor DESC LIMIT 1");
+        if (!r.ok()) return failed(r);
+        if (!r.rows()) return STORE_NOT_FOUND;
+        major = static_cast<int>(r.int_at(0, 0));
+        minor = static_cast<int>(r.int_at(0, 1));
+        return STORE_OK;
+    }
+
 private:
     static int tag_vote_in(PgConnection& db, int64_t save, const std::string& tag_folded, int64_t user,
                            int direction, int remove_below) {

@@ -76,6 +76,28 @@ CREATE TRIGGER votes_counted AFTER INSERT OR DELETE ON votes FOR EACH ROW EXECUT
 CREATE INDEX saves_by_date ON saves(published, updated DESC, id DESC);
 CREATE INDEX saves_by_score ON saves(published, (votes_up - votes_down) DESC, updated DESC, id DESC);
 )sql",
+    // 3: what every instance shares: the counters of failed sign-ins and registrations
+    // (unlogged: a crash of the database only forgets recent failures, as a restart of
+    // one process did) and the releases for the updater.
+    R"sql(
+CREATE UNLOGGED TABLE throttles (
+    kind bigint NOT NULL,
+    key bytea NOT NULL,
+    window_end bigint NOT NULL,
+    events bigint NOT NULL,
+    PRIMARY KEY (kind, key)
+);
+CREATE INDEX throttles_by_end ON throttles(window_end);
+CREATE TABLE releases (
+    architecture text NOT NULL,
+    instruction_set text NOT NULL,
+    major bigint NOT NULL,
+    minor bigint NOT NULL,
+    signature text NOT NULL,
+    payload bytea NOT NULL,
+    PRIMARY KEY (architecture, instruction_set)
+);
+)sql",
 };
 static_assert(sizeof MIGRATIONS / sizeof MIGRATIONS[0] == POSTGRES_SCHEMA_VERSION);
 

@@ -8,7 +8,7 @@
 
 #include "server/pg_connection.h"
 
-constexpr int POSTGRES_SCHEMA_VERSION = 2;
+constexpr int POSTGRES_SCHEMA_VERSION = 3;
 
 // Brings the database to the current version. False with a reason in `error`.
 bool postgres_migrate(PgConnection& db, std::string& error);

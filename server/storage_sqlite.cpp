@@ -210,6 +210,84 @@ public:
         return result;
     }
 
+    int throttle_count(int kind, const std::string& key, int64_t now, int64_t& events) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "SELECT events FROM throttles WHERE kind = ? AND key = ? AND window_end > ?");
+        s.bind(kind).bind_blob(key).bind(now);
+        int rc = s.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed();
+        events = rc == SQLITE_ROW ? s.column_int(0) : 0;
+        return STORE_OK;
+    }
+
+    int throttle_add(int kind, const std::string& key, int64_t now, int64_t window, int64_t& events) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_,
+                          "INSERT INTO throttles AS t (kind, key, window_end, events) VALUES (?1, ?2, ?3 + ?4, 1) "
+                          "ON CONFLICT (kind, key) DO UPDATE SET "
+                          "events = CASE WHEN t.window_end <= ?3 THEN 1 ELSE t.events + 1 END, "
+                          "window_end = CASE WHEN t.window_end <= ?3 THEN excluded.window_end ELSE t.window_end END "
+                          "RETURNING events");
+        s.bind(kind).bind_blob(key).bind(now).bind(window);
+        if (s.step() != SQLITE_ROW) return failed();
+        events = s.column_int(0);
+        return s.step() == SQLITE_DONE ? STORE_OK : failed();
+    }
+
+    int throttle_clear(int kind, const std::string& key) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "DELETE FROM throttles WHERE kind = ? AND key = ?");
+        s.bind(kind).bind_blob(key);
+        return s.run() ? STORE_OK : failed();
+    }
+
+    int throttle_prune(int64_t now) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "DELETE FROM throttles WHERE window_end <= ?");
+        s.bind(now);
+        return s.run() ? STORE_OK : failed();
+    }
+
+    int release_put(const std::string& architecture, const std::string& instruction_set,
+                    const Release& r) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_,
+                          "INSERT OR REPLACE INTO releases (architecture, instruction_set, major, minor, signature, "
+                          "payload) VALUES (?, ?, ?, ?, ?, ?)");
+        s.bind_text(architecture).bind_text(instruction_set).bind(r.major).bind(r.minor).bind_text(r.signature);
+        s.bind_blob(r.payload);
+        return s.run() ? STORE_OK : failed();
+    }
+
+    int release_get(const std::string& architecture, const std::string& instruction_set, bool with_payload,
+                    Release& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, with_payload ? "SELECT major, minor, signature, payload FROM releases "
+                                              "WHERE architecture = ? AND instruction_set = ?"
+                                            : "SELECT major, minor, signature, x'' FROM releases "
+                                              "WHERE architecture = ? AND instruction_set = ?");
+        s.bind_text(architecture).bind_text(instruction_set);
+        int rc = s.step();
+        if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
+        if (rc != SQLITE_ROW) return failed();
+        out.major = static_cast<int>(s.column_int(0));
+        out.minor = static_cast<int>(s.column_int(1));
+        out.signature = s.column_bytes(2);
+        out.payload = s.column_vector(3);
+        return STORE_OK;
+    }
+
+    int release_newest(int& major, int& minor) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SqliteStatement s(db_, "SELECT major, minor FROM releases ORDER BY major DESC, minor DESC LIMIT 1");
+        int rc = s.step();
+        if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
+        if (rc != SQLITE_ROW) return failed();
+        major = static_cast<int>(s.column_int(0));
+        minor = static_cast<int>(s.column_int(1));
+        return STORE_OK;
+    }
+
 private:
     static constexpr const char* SELECT_SAVE =
         "SELECT s.id, s.owner, u.name, s.name, s.published, s.votes_up, s.votes_down, s.updated "

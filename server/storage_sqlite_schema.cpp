@@ -71,6 +71,28 @@ DROP INDEX saves_by_date;
 CREATE INDEX saves_by_date ON saves(published, updated DESC, id DESC);
 CREATE INDEX saves_by_score ON saves(published, (votes_up - votes_down) DESC, updated DESC, id DESC);
 )sql",
+    // 3: what every instance of the service shares: the counters of failed sign-ins and
+    // registrations (a row per kind and key, its window's end and events), and the
+    // releases for the updater.
+    R"sql(
+CREATE TABLE throttles (
+    kind INTEGER NOT NULL,
+    key BLOB NOT NULL,
+    window_end INTEGER NOT NULL,
+    events INTEGER NOT NULL,
+    PRIMARY KEY (kind, key)
+) WITHOUT ROWID;
+CREATE INDEX throttles_by_end ON throttles(window_end);
+CREATE TABLE releases (
+    architecture TEXT NOT NULL,
+    instruction_set TEXT NOT NULL,
+    major INTEGER NOT NULL,
+    minor INTEGER NOT NULL,
+    signature TEXT NOT NULL,
+    payload BLOB NOT NULL,
+    PRIMARY KEY (architecture, instruction_set)
+);
+)sql",
 };
 static_assert(sizeof MIGRATIONS / sizeof MIGRATIONS[0] == SQLITE_SCHEMA_VERSION);
 

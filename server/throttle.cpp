@@ -1,32 +1,28 @@
 #include "server/throttle.h"
 
-bool Throttle::blocked(const std::string& key, int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return false;
-    if (now - it->second.window_start >= window_) {
-        entries_.erase(it);
-        return false;
-    }
-    return it->second.failures >= limit_;
+#include <sodium.h>
+
+std::string Throttle::stored_key(const std::string& key) {
+    if (key.size() <= MAX_KEY) return key;
+    // A user name or address this long is no valid one; its digest keeps the row small.
+    // 0xFF starts no name or address, so a digest never equals a short key.
+    unsigned char digest[32];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(key.data()), key.size(),
+                       nullptr, 0);
+    std::string stored(1, '\xFF');
+    stored.append(reinterpret_cast<const char*>(digest), sizeof digest);
+    return stored;
 }
 
-void Throttle::failed(const std::string& key, int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (entries_.size() >= MAX_KEYS && !entries_.count(key)) {
-        for (auto it = entries_.begin(); it != entries_.end();)
-            it = now - it->second.window_start >= window_ ? entries_.erase(it) : std::next(it);
-        if (entries_.size() >= MAX_KEYS) entries_.clear();
-    }
-    Entry& e = entries_[key];
-    if (e.failures == 0 || now - e.window_start >= window_) {
-        e.failures = 0;
-        e.window_start = now;
-    }
-    ++e.failures;
+bool Throttle::count(const std::string& key, int64_t now, int64_t& events) {
+    return storage_.throttle_count(kind_, stored_key(key), now, events) == STORE_OK;
 }
 
-void Throttle::clear(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.erase(key);
+void Throttle::add(const std::string& key, int64_t now) {
+    int64_t last = pruned_at_.load();
+    if (now - last >= PRUNE_EVERY && pruned_at_.compare_exchange_strong(last, now)) storage_.throttle_prune(now);
+    int64_t events = 0;
+    storage_.throttle_add(kind_, stored_key(key), now, window_, events);
 }
+
+void Throttle::clear(const std::string& key) { storage_.throttle_clear(kind_, stored_key(key)); }

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "gfx/cp1251.h"
 #include "service_fixture.h"
 #include "test_worlds.h"
 
@@ -121,6 +122,65 @@ TEST_P(Instances, TheProgramsRequestsPassNginx) {
     // Both instances served requests.
     EXPECT_NE(server_.log().find("/Get.api"), std::string::npos);
     EXPECT_NE(second_.log().find("/Get.api"), std::string::npos);
+}
+
+TEST_P(Instances, FailedLoginsAndRegistrationsCountOnEveryInstance) {
+    // Five guesses at bob's password, spread over both instances, reach the name's limit.
+    for (int k = 0; k < 5; ++k)
+        raw_exchange((k % 2 ? second_ : server_).port(),
+                     client_get("h", "/Login.api", "bob", "guess" + std::to_string(k)));
+    const std::string refused = "Слишком много попыток входа, подождите минуту"_cp1251;
+    EXPECT_EQ(at(server_, "/Login.api", {}, "bob").body, refused);
+    EXPECT_EQ(at(second_, "/Login.api", {}, "bob").body, refused);
+    EXPECT_EQ(at(second_, "/Login.api", {}, "alice").body, "OK");
+
+    // 20 new accounts an hour per address, counted over both instances.
+    auto post = [](const ServerProcess& instance, const std::string& name) {
+        const std::string body = "user=" + name + "&password=secret1&password2=secret1";
+        return raw_exchange(instance.port(),
+                            "POST /register HTTP/1.1\r\nHost: h\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body)
+            .body;
+    };
+    for (int k = 0; k < 20; ++k)
+        ASSERT_NE(post(k % 2 ? second_ : server_, "new" + std::to_string(k)).find("создана"_cp1251), std::string::npos)
+            << k;
+    for (const ServerProcess* instance : {&server_, &second_})
+        EXPECT_NE(post(*instance, "one_more").find("Слишком много новых учётных записей"_cp1251), std::string::npos);
+
+    // The address's limit: 30 failures in all (five above), at any names.
+    for (int k = 0; k < 25; ++k)
+        raw_exchange((k % 2 ? second_ : server_).port(), client_get("h", "/Login.api", "guess" + std::to_string(k), "x"));
+    EXPECT_EQ(at(server_, "/Login.api", {}, "alice").body, refused);
+    EXPECT_EQ(at(second_, "/Login.api", {}, "alice").body, refused);
+}
+
+TEST_P(Instances, AReleasePublishedOnceIsOfferedByEveryInstance) {
+    const std::string program = std::string("\x7F" "ELF the next version\n", 22) + std::string(3000, 'y');
+    write_text(dir_ / "prog", program);
+    ASSERT_EQ(server_command(dir_, {"release", "keygen", dir_ / "pub", dir_ / "sec"}).status, 0);
+    CommandResult r = server_command(dir_, {"release", "sign", "--key", dir_ / "sec", "--version", "41.4",
+                                            "--architecture", "Linux64", "--instruction-set", "SSE2", "--program",
+                                            dir_ / "prog", "--out", dir_ / "sig"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Into the database the instances share, while they run; no data folder needed.
+    r = server_command(dir_, with_backend({"release", "add", "--version", "41.4", "--architecture", "Linux64",
+                                           "--instruction-set", "SSE2", "--program", dir_ / "prog", "--signature",
+                                           dir_ / "sig"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("postgresql://"), std::string::npos) << r.err;  // may hold a password
+    std::string downloads[2];
+    int k = 0;
+    for (const ServerProcess* instance : {&server_, &second_}) {
+        EXPECT_EQ(at(*instance, "/Update.api?Action=CheckVersion").body, "41.4");
+        EXPECT_EQ(at(*instance, "/Update.api?Action=Signature&Architecture=Linux64&InstructionSet=SSE2").body,
+                  read_text(dir_ / "sig"));
+        Reply download = at(*instance, "/Update.api?Action=Download&Architecture=Linux64&InstructionSet=SSE2");
+        EXPECT_EQ(download.status, 200);
+        downloads[k++] = download.body;
+    }
+    EXPECT_FALSE(downloads[0].empty());
+    EXPECT_TRUE(downloads[0] == downloads[1]);
 }
 
 ServiceBackend shared_database_backends[] = {SERVICE_BACKENDS[1]};

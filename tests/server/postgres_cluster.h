@@ -136,6 +136,17 @@ private:
     pid_t pid_ = -1;
 };
 
+// The one number a query of a test's own gives, read past the service; -1 on failure.
+inline int64_t postgres_number(const std::string& conninfo, const char* sql) {
+    PGconn* c = PQconnectdb(conninfo.c_str());
+    PGresult* r = PQexec(c, sql);
+    const bool got = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQnfields(r) == 1;
+    const int64_t value = got ? std::atoll(PQgetvalue(r, 0, 0)) : -1;
+    PQclear(r);
+    PQfinish(c);
+    return value;
+}
+
 // The one cluster of this test process, started on first use.
 inline PostgresCluster* shared_postgres() {
     static PostgresCluster cluster;

@@ -11,14 +11,7 @@
 
 namespace {
 
-int64_t schema_version(const std::string& conninfo) {
-    PgPool pool;
-    std::string error;
-    if (!pool.open(conninfo, 1, error)) return -1;
-    PgConnection db(pool);
-    PgResult r = db.run("SELECT version FROM tevrin_schema");
-    return r.ok() && r.rows() == 1 ? r.int_at(0, 0) : -1;
-}
+int64_t schema_version(const std::string& conninfo) { return postgres_number(conninfo, "SELECT version FROM tevrin_schema"); }
 
 TEST(PostgresStorage, NewDatabasesAreMigratedOnceAndNewerOnesRefused) {
     PostgresCluster* cluster = shared_postgres();
