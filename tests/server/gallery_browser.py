@@ -12,6 +12,8 @@ from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
 
 
 def browser(profile, log):
@@ -24,6 +26,15 @@ def browser(profile, log):
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start its sandbox as root
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver", log_path=log), options=options)
+
+
+def navigate(driver, action):
+    """Runs an action that loads another page (a click, a submit) and waits until the
+    new page is there: a click returns before the browser has left the old one."""
+    old = driver.find_element(By.TAG_NAME, "html")
+    action()
+    WebDriverWait(driver, 30).until(expected_conditions.staleness_of(old))
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
 
 
 def no_script_ran(driver):
@@ -46,11 +57,11 @@ def main():
     try:
         driver.set_page_load_timeout(30)
         driver.get(base + "/")
-        driver.find_element(By.LINK_TEXT, "Регистрация").click()
+        navigate(driver, driver.find_element(By.LINK_TEXT, "Регистрация").click)
         driver.find_element(By.NAME, "user").send_keys("carol")
         driver.find_element(By.NAME, "password").send_keys("carol-secret")
         driver.find_element(By.NAME, "password2").send_keys("carol-secret")
-        driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+        navigate(driver, driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click)
         check("Учётная запись создана" in driver.find_element(By.TAG_NAME, "body").text, "registration")
 
         driver.get(base + "/")
@@ -62,13 +73,13 @@ def main():
 
         box = driver.find_element(By.ID, "q")
         box.send_keys(tag)
-        box.submit()
+        navigate(driver, box.submit)
         found = driver.find_elements(By.CSS_SELECTOR, ".save")
         check(len(found) == 1 and found[0].get_attribute("id") == "save-" + save_id,
               "search for the tag finds only the save")
         check(driver.find_element(By.ID, "q").get_attribute("value") == tag, "the search box keeps the words")
 
-        found[0].find_element(By.CSS_SELECTOR, ".name a").click()
+        navigate(driver, found[0].find_element(By.CSS_SELECTOR, ".name a").click)
         check(driver.current_url.endswith("/save/" + save_id), "the save's page opens")
         check(driver.find_element(By.CSS_SELECTOR, "h1.name").text == save_name, "the name is shown as text")
         check(tag in driver.find_element(By.CSS_SELECTOR, ".tags").text, "the tag is shown")
