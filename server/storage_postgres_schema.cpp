@@ -107,7 +107,7 @@ constexpr const char* LOCK = "SELECT pg_advisory_xact_lock(4157270149)";
 
 }  // namespace
 
-bool postgres_migrate(PgConnection& db, std::string& error) {
+bool postgres_migrate(PgConnection& db, std::string& error, int target) {
     for (;;) {
         if (!db.script("BEGIN").ok() || !db.script(LOCK).ok() ||
             !db.script("CREATE TABLE IF NOT EXISTS tevrin_schema (version bigint NOT NULL)").ok()) {
@@ -125,7 +125,7 @@ bool postgres_migrate(PgConnection& db, std::string& error) {
                     std::to_string(POSTGRES_SCHEMA_VERSION);
             return false;
         }
-        if (version >= POSTGRES_SCHEMA_VERSION) return db.script("COMMIT").ok();
+        if (version >= target) return db.script("COMMIT").ok();
         PgResult migrated = db.script(MIGRATIONS[version]);
         PgParams next;
         next.add(version + 1);

@@ -10,5 +10,6 @@
 
 constexpr int POSTGRES_SCHEMA_VERSION = 3;
 
-// Brings the database to the current version. False with a reason in `error`.
-bool postgres_migrate(PgConnection& db, std::string& error);
+// Brings the database to version `target` (tests stop at older versions). False with a
+// reason in `error`.
+bool postgres_migrate(PgConnection& db, std::string& error, int target = POSTGRES_SCHEMA_VERSION);

@@ -44,6 +44,43 @@ TEST(PostgresStorage, NewDatabasesAreMigratedOnceAndNewerOnesRefused) {
     EXPECT_NE(error.find("newer than this program's"), std::string::npos) << error;
 }
 
+TEST(PostgresStorage, AnOlderDatabaseIsMigratedWithItsData) {
+    PostgresCluster* cluster = shared_postgres();
+    ASSERT_TRUE(cluster);
+    const std::string db = cluster->create_database("older");
+    ASSERT_FALSE(db.empty());
+    {
+        // A database as schema version 2 left it, with a save and a vote.
+        PgPool pool;
+        std::string error;
+        ASSERT_TRUE(pool.open(db, 1, error)) << error;
+        PgConnection c(pool);
+        ASSERT_TRUE(postgres_migrate(c, error, 2)) << error;
+        PgResult rows = c.script(
+            "INSERT INTO users (name, name_folded, password_hash, role, created) VALUES ('ann', 'ann', 'h', 0, 0),"
+            " ('ben', 'ben', 'h', 0, 0);"
+            "INSERT INTO saves (owner, name, name_folded, published, data, thumb, created, updated)"
+            " SELECT id, 'A', 'a', 1, '\\x01', '\\x02', 5, 5 FROM users WHERE name = 'ann';"
+            "INSERT INTO votes (save, \"user\", direction) SELECT s.id, u.id, 1 FROM saves s, users u WHERE u.name = 'ben';");
+        ASSERT_TRUE(rows.ok()) << rows.message();
+    }
+    ASSERT_EQ(schema_version(db), 2);
+    std::string error;
+    auto s = storage_open_postgres(db, error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(schema_version(db), POSTGRES_SCHEMA_VERSION);
+    std::vector<SaveRecord> found;
+    ASSERT_EQ(s->search(SearchFilter{}, found), STORE_OK);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "A");
+    EXPECT_EQ(found[0].votes_up, 1);
+    // What version 3 added works on the old data's database.
+    int64_t events = 0;
+    EXPECT_EQ(s->throttle_add(1, "ann", 100, 60, events), STORE_OK);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(s->release_put("Linux64", "SSE2", {1, 2, std::string(128, 'a'), {3}}), STORE_OK);
+}
+
 TEST(PostgresStorage, AnUnreachableDatabaseIsAClearError) {
     std::string error;
     EXPECT_FALSE(storage_open_postgres("postgresql://tevrin@127.0.0.1:" + std::to_string(free_port()) + "/none", error));

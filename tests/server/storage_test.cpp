@@ -121,6 +121,11 @@ TEST(SqliteStorage, AnOlderDatabaseIsMigratedWithItsData) {
     EXPECT_EQ(r.votes_down, 1);
     UserRecord ann;
     EXPECT_EQ(s->user_find("ann", ann), STORE_OK);
+    // What later versions added works on the old data's database.
+    int64_t events = 0;
+    EXPECT_EQ(s->throttle_add(1, "ann", 100, 60, events), STORE_OK);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(s->release_put("Linux64", "SSE2", {1, 2, std::string(128, 'a'), {3}}), STORE_OK);
 }
 
 }  // namespace
