@@ -14,14 +14,26 @@
 
 struct RawAnswer {
     int status = 0;  // 0 when no status line arrived
+    bool complete = false;  // the head and the whole body arrived
     std::string head;
     std::string body;
 };
 
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
+    // `source`, when given, is the loopback address the connection comes from (any
+    // 127.x.y.z), so that one test can be many clients to the server's per-address limits.
+    explicit RawConnection(int port, const char* source = nullptr) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ >= 0 && source) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            if (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+                bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+                close(fd_);
+                fd_ = -1;
+            }
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
@@ -64,6 +76,7 @@ public:
             while (fill(timeout_ms)) {
             }
             a.body.swap(buffer_);
+            a.complete = closed_;
             return a;
         }
         std::size_t length = std::strtoul(a.head.c_str() + length_at + 18, nullptr, 10);
@@ -71,6 +84,7 @@ public:
             if (!fill(timeout_ms)) break;
         a.body = buffer_.substr(0, length);
         buffer_.erase(0, a.body.size());
+        a.complete = a.status > 0 && a.body.size() == length;
         return a;
     }
 
