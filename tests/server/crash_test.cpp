@@ -69,6 +69,30 @@ const std::vector<TestWorld>& variants() {
     return made;
 }
 
+// A free port of 127.0.0.1 below the range the kernel hands out to outgoing connections,
+// so that no client of another test takes it while the instance on it is down.
+int fixed_port() {
+    int low = 32768, high = 0;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(f, "%d %d", &low, &high) != 2) low = 32768;
+        std::fclose(f);
+    }
+    if (low < 11000) return free_port();
+    std::mt19937 rng(std::random_device{}());
+    for (int tries = 0; tries < 100; ++tries) {
+        const int port = low - 10000 + static_cast<int>(rng() % 10000);
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+        if (free) return port;
+    }
+    return free_port();
+}
+
 // One line of a search answer: "ID PUBLISHED UP DOWN AUTHOR NAME".
 struct Listed {
     bool published = false;
@@ -156,7 +180,7 @@ protected:
         instances_ = instances;
         for (int i = 0; i < instances; ++i) {
             data_.push_back(dir_ / ("data-" + std::to_string(i)));
-            ports_[i] = free_port();
+            ports_[i] = fixed_port();
         }
         // The first account alone creates the database; the others in parallel.
         ASSERT_EQ(wait_exit(add_account(USERS)), 0) << read_text(dir_ / "accounts.log");
