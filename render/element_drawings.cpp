@@ -199,6 +199,17 @@ constexpr auto NEXT_ROW = [] {
     return next;
 }();
 
+// Per element: no row at all, or only rows for the fancy mode.
+constexpr auto PLAIN_OUTSIDE_FANCY = [] {
+    std::array<bool, ELEMENT_COUNT> plain{};
+    for (int e = 0; e < ELEMENT_COUNT; ++e) {
+        plain[static_cast<std::size_t>(e)] = true;
+        for (int r = FIRST_ROW[static_cast<std::size_t>(e)]; r != -1; r = NEXT_ROW[static_cast<std::size_t>(r)])
+            if (DRAWING_ROWS[r].when != When::FANCY) plain[static_cast<std::size_t>(e)] = false;
+    }
+    return plain;
+}();
+
 bool row_applies(When when, const Particle& p, int mode) {
     switch (when) {
         case When::ALWAYS:
@@ -232,4 +243,9 @@ void draw_by_element(uint32_t* fb, int index, int nx, int ny, int mode) {
         return;
     }
     own_pixel(s);
+}
+
+bool drawn_as_own_pixel(int type, int mode) {
+    if (mode == MODE_FANCY) return FIRST_ROW[static_cast<std::size_t>(type)] == -1;
+    return PLAIN_OUTSIDE_FANCY[static_cast<std::size_t>(type)];
 }

@@ -10,3 +10,8 @@
 // by the first row of the table that matches its element, life and the mode; an
 // element that no row matches is one pixel of its table colour.
 void draw_by_element(uint32_t* fb, int index, int nx, int ny, int mode);
+
+// True when draw_by_element draws particles of element `type` (a valid element id) in
+// display mode `mode` (not the heat mode) as nothing but one pixel of the element's
+// table colour, whatever their life: no row of the table can match them.
+bool drawn_as_own_pixel(int type, int mode);

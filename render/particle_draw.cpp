@@ -3,6 +3,8 @@
 // blob mode's halo.
 #include "render/particle_draw.h"
 
+#include <array>
+
 #include "render/display_mode.h"
 #include "render/draw_shapes.h"
 #include "render/element_drawings.h"
@@ -17,6 +19,16 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFF;
 
+// Per display mode and element: drawn as one pixel of the table colour (the heat and
+// blob modes draw more, and the stick figure is drawn apart, so those are never).
+const auto OWN_PIXEL_ONLY = [] {
+    std::array<std::array<bool, ELEMENT_COUNT>, DISPLAY_MODE_COUNT> t{};
+    for (int mode = 0; mode < DISPLAY_MODE_COUNT; ++mode)
+        for (int e = 1; e < ELEMENT_COUNT; ++e)
+            t[mode][e] = mode != MODE_HEAT && mode != MODE_BLOB && e != STKM && drawn_as_own_pixel(e, mode);
+    return t;
+}();
+
 uint32_t held_element_colour() {
     const int held = stickman_held_element();
     return held != NONE ? elements[held].colour : WHITE;
@@ -27,6 +39,12 @@ uint32_t held_element_colour() {
 void paint_particle(uint32_t* fb, int index, int nx, int ny) {
     const Particle& p = particles[index];
     const int mode = display_mode;
+    // Most particles of most elements: the pixel alone, as draw_by_element would draw it.
+    if (static_cast<unsigned>(mode) < static_cast<unsigned>(DISPLAY_MODE_COUNT) &&
+        static_cast<unsigned>(p.type) < static_cast<unsigned>(ELEMENT_COUNT) && OWN_PIXEL_ONLY[mode][p.type]) {
+        if (in_world(nx, ny)) fb[ny * SCREEN_W + nx] = elements[p.type].colour;
+        return;
+    }
 
     if (mode == MODE_HEAT) {
         const uint32_t c = heat_colour(p.temperature);
