@@ -33,8 +33,7 @@ void blend_world_pixel(uint32_t* fb, int x, int y, int r, int g, int b, int a) {
 void add_world_pixel(uint32_t* fb, int x, int y, int r, int g, int b, int a) {
     if (!in_world(x, y)) return;
     uint32_t& p = fb[y * SCREEN_W + x];
-    // A sum of 65536 or more shifts to 256 or more, which the channel holds at 255.
-    p = pack((r * a + red(p) * 255) >> 8, (g * a + green(p) * 255) >> 8, (b * a + blue(p) * 255) >> 8);
+    p = added_light(p, r, g, b, a);
 }
 
 void glow_pixel(uint32_t* fb, int x, int y, int r, int g, int b) {
