@@ -24,6 +24,8 @@
 #include "postgres_cluster.h"
 #include "raw_http.h"
 #include "server/data_folder.h"
+#include "server/storage_postgres_schema.h"
+#include "server/storage_sqlite_schema.h"
 #include "server_process.h"
 #include "sim/elements.h"
 #include "sim/particles.h"
@@ -507,6 +509,62 @@ TEST_F(CrashTest, PostgresInstanceKilledUnderUploadsLosesNothingWhileTheOtherSer
                             "WHERE m.amname = 'btree' AND c.relnamespace = 'public'::regnamespace"),
                   std::vector<std::string>{"t"});
     });
+}
+
+// A server killed at a random moment of its first start (the lock taken, the schema
+// being made, the socket opened) starts again on the same data and serves, with the
+// whole schema: on a new SQLite file and on a new PostgreSQL database each time.
+TEST_F(CrashTest, KilledWhileMakingItsDatabaseStartsAgain) {
+    PostgresCluster cluster;
+    ASSERT_TRUE(cluster.start(true)) << "initdb or postgres failed (make test installs PostgreSQL)";
+    std::mt19937 rng(seed_);
+    constexpr int ROUNDS = 8;
+    int versions_at_kill[5] = {};  // no database yet, versions 0..3
+    for (int round = 0; round < 2 * ROUNDS; ++round) {
+        const bool postgres = round >= ROUNDS;
+        const std::string data = dir_ / ("start-" + std::to_string(round));
+        std::vector<std::string> extra;
+        if (postgres) extra = {"--db", cluster.create_database("start" + std::to_string(round))};
+        ASSERT_FALSE(postgres && extra[1].empty());
+        std::vector<std::string> args = {"serve", "--listen", "127.0.0.1:0", "--data", data};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const pid_t first = spawn_server(args, "", dir_ / "start.log");
+        ASSERT_GT(first, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
+        kill(first, SIGKILL);
+        wait_exit(first);
+
+        std::vector<std::string> version =
+            postgres ? pg_values(extra[1], "SELECT version FROM tevrin_schema") : std::vector<std::string>{};
+        if (!postgres) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2((data + "/" + DATABASE_FILE).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+                version = sqlite_values(db, "PRAGMA user_version");
+            sqlite3_close(db);
+        }
+        const int at_kill = version.size() == 1 && version[0].size() == 1 ? version[0][0] - '0' + 1 : 0;
+        ++versions_at_kill[at_kill >= 0 && at_kill < 5 ? at_kill : 0];
+
+        ServerProcess again;
+        ASSERT_TRUE(again.start(data, dir_ / "start.log", extra)) << again.log();
+        EXPECT_EQ(raw_exchange(again.port(), client_get(again.host(), "/Search.api")).status, 200);
+        EXPECT_EQ(again.stop(SIGTERM), 0);
+        if (postgres) {
+            EXPECT_EQ(pg_values(extra[1], "SELECT version FROM tevrin_schema"),
+                      std::vector<std::string>{std::to_string(POSTGRES_SCHEMA_VERSION)});
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2((data + "/" + DATABASE_FILE).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite_values(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+            EXPECT_EQ(sqlite_values(db, "PRAGMA user_version"),
+                      std::vector<std::string>{std::to_string(SQLITE_SCHEMA_VERSION)});
+            sqlite3_close(db);
+        }
+    }
+    std::printf("at the kills: %d times no schema yet, %d at version 0, %d at 1, %d at 2, %d at 3\n",
+                versions_at_kill[0], versions_at_kill[1], versions_at_kill[2], versions_at_kill[3],
+                versions_at_kill[4]);
 }
 
 }  // namespace
