@@ -137,12 +137,13 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt, int ctemp) {
     c.t = p.type;
 }
 
-}  // namespace
-
-void heat_step(StepContext& c) {
+// The exchange once the draw has let it run (most steps end at the draw, which is kept
+// apart from this so that it stays short).
+[[gnu::noinline]] void heat_exchange(StepContext& c) {
     Particle& p = step_particle(c);
-    int ctemp = static_cast<int>(2.0f * step_pressure(c));
-    if (R(250) >= elements[c.t].heat_conductivity) return;
+    // The pressure shift of the boiling and condensing points; the draw before does not
+    // change the pressure.
+    const int ctemp = static_cast<int>(2.0f * step_pressure(c));
 
     c.pt = exchange_heat(c, p);
     apply_phase_rules(c, p, c.pt, ctemp);
@@ -152,4 +153,10 @@ void heat_step(StepContext& c) {
     if (c.t == LAVA) p.life = static_cast<int>(clamp_float((c.pt - 700.0f) / 7.0f, 0.0f, 400.0f));
     p.temperature = clamp_float(p.temperature, TEMP_MIN, TEMP_MAX);
     c.pt = p.temperature;
+}
+
+}  // namespace
+
+void heat_step(StepContext& c) {
+    if (R(250) < elements[c.t].heat_conductivity) heat_exchange(c);
 }
