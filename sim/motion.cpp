@@ -14,6 +14,7 @@
 
 #include "sim/elements.h"
 #include "sim/move_source.h"
+#include "sim/open_cells.h"
 #include "sim/rng.h"
 
 namespace {
@@ -35,7 +36,8 @@ bool holds_own_liquid(int px, int py, int t) {
 
 // True when the cells of world row y under columns lo..hi (inside the world) all have
 // no wall; eight cells at a time, the last eight masked to the cells asked for.
-bool row_without_walls(int y, int lo, int hi) {
+[[gnu::always_inline]] inline bool row_without_walls(int y, int lo, int hi) {
+    if (open_cells_valid) return row_open(y, lo, hi);
     const uint8_t* cells = wall_map[y / CELL_SIZE];
     int cx = lo / CELL_SIZE;
     const int last = hi / CELL_SIZE;
@@ -230,7 +232,7 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
 // One alternative pixel of the slide: on success the float position becomes (new_x,
 // new_y) and both velocities are damped. True when the list of alternatives ends here
 // (moved, or the mover is gone).
-inline bool slide_to(const MoveSource& src, Particle& p, float bounce, int tx, int ty, float new_x,
+[[gnu::always_inline]] inline bool slide_to(const MoveSource& src, Particle& p, float bounce, int tx, int ty, float new_x,
                      float new_y) {
     const Try a = try_move(src, tx, ty);
     if (a == Try::moved) {

@@ -12,6 +12,7 @@
 #include "sim/heat.h"
 #include "sim/live_slots.h"
 #include "sim/motion.h"
+#include "sim/open_cells.h"
 #include "sim/pipeline_steps.h"
 #include "sim/reactions.h"
 #include "sim/step_context.h"
@@ -101,13 +102,16 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
     // The program passes (0, 1). Other values visit every step-th slot from `first`;
     // slots past the end of the array are skipped rather than read.
     if (first < 0 || step < 1) return;
+    compute_open_cells();
     for (int i = first; i < MAX_PARTICLES + first && i < MAX_PARTICLES; i += step) {
         if (particles[i].type == 0) continue;
         step_one(fb, i, paint);
     }
+    close_open_cells();
 }
 
 void step_live_particles(uint32_t* fb, ParticlePainter paint) {
+    compute_open_cells();
     for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
         uint64_t bits = live_slot_bits[w];
         while (bits) {
@@ -118,4 +122,5 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint) {
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
         }
     }
+    close_open_cells();
 }

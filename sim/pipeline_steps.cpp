@@ -8,6 +8,7 @@
 #include "sim/elements.h"
 #include "sim/live_slots.h"
 #include "sim/map_block.h"
+#include "sim/open_cells.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
 
@@ -178,7 +179,9 @@ bool block_all_open(int x, int y) {
 }  // namespace
 
 void mixed_and_open(StepContext& c) {
-    if (block_all_open(c.x, c.y)) {
+    // In the pass, c.cx and c.cy are the cell of (c.x, c.y); an open neighbourhood of
+    // cells holds the whole block.
+    if ((open_cells_valid && cell_open_near[c.cy][c.cx]) || block_all_open(c.x, c.y)) {
         // An empty pixel (type byte 0) is both; so mixed is also any type byte that is
         // not t, or-ed with open for the (impossible) working type 0.
         const uint32_t* row = &particle_map[c.y - 1][c.x - 1];

@@ -1,0 +1,33 @@
+// Tables of the cells without walls, made from wall_map at the start of every
+// per-particle pass (walls change only between passes: the editors, loading, undo), so
+// that the movement rule and the neighbourhood scans can skip most wall look-ups.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/world.h"
+
+// 1 when the cell and its eight neighbours all lie in the grid and have no wall
+// (WALL_NONE): then every pixel within 4 of a pixel of the cell is in the world and in
+// an open cell.
+extern uint8_t cell_open_near[CELLS_Y][CELLS_X];
+// The number of cells without a wall from the cell to the right along its cell row, the
+// cell included (0 when it has a wall).
+extern uint8_t cell_open_run[CELLS_Y][CELLS_X];
+
+// True while the tables are those of the current walls: from compute_open_cells at the
+// start of a pass to close_open_cells at its end. Outside a pass (tests, tools) nothing
+// reads them.
+extern bool open_cells_valid;
+
+// Fills both tables from wall_map and marks them valid; close_open_cells marks them
+// stale again.
+void compute_open_cells();
+inline void close_open_cells() { open_cells_valid = false; }
+
+// True when the cells of world row y (inside the world) under columns lo..hi (inside
+// the world, lo <= hi) all have no wall.
+inline bool row_open(int y, int lo, int hi) {
+    const unsigned first = static_cast<unsigned>(lo) / CELL_SIZE, last = static_cast<unsigned>(hi) / CELL_SIZE;
+    return cell_open_run[static_cast<unsigned>(y) / CELL_SIZE][first] > last - first;
+}
