@@ -5,12 +5,15 @@
 #include "sim/pipeline.h"
 
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 
 #include "sim/burning.h"
 #include "sim/electricity.h"
 #include "sim/elements.h"
 #include "sim/heat.h"
 #include "sim/live_slots.h"
+#include "sim/map_block.h"
 #include "sim/motion.h"
 #include "sim/open_cells.h"
 #include "sim/pipeline_steps.h"
@@ -20,6 +23,17 @@
 #include "sim/world.h"
 
 namespace {
+
+// A skipped step-15 block must have had nothing to do: in the checked build the 5 x 5
+// block is looked at again.
+inline void check_still_alone([[maybe_unused]] const StepContext& c) {
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    if (!block_all_of_type<5>(c.x - 2, c.y - 2, static_cast<uint32_t>(c.t))) {
+        std::fprintf(stderr, "tevrin: the 5 x 5 block of slot %d changed before its step-15 block\n", c.i);
+        std::abort();
+    }
+#endif
+}
 
 // Steps 3 to 20 of one particle. Returns false when its step ended without drawing
 // (removed, or its type became 0). The steps that act on a few elements only are
@@ -43,7 +57,10 @@ bool update_particle(StepContext& c) {
     if (c.t == NTCT || c.t == PTCT) semiconductor_cooling(c);  // 13
     conductors_and_walls(c);                                   // 14
     if (c.removed) return false;
-    element_behaviour(c);  // 15
+    if (c.t != c.alone_t)
+        element_behaviour(c);  // 15
+    else
+        check_still_alone(c);
     if (c.removed) return false;
     if (neighbour_pass_may_run(c)) neighbour_pass(c);  // 16
     if (c.removed) return false;

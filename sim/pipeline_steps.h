@@ -27,8 +27,16 @@ void air_coupling(StepContext& c);
 // and the element's random jitter.
 void velocity_update(StepContext& c);
 
-// Sets c.mixed and c.open from the 3 x 3 block around the start pixel.
+// Sets c.mixed and c.open from the 3 x 3 block around the start pixel. For WATR, DSTW
+// and SLTW it also sets c.alone_t to c.t when the whole 5 x 5 block (inside the map)
+// holds nothing but c.t: their step-15 blocks look only for other elements there, so
+// while c.t stays the same (no step in between writes the map for them: only PLUT's
+// decay and SPRK's arc do) the block can be skipped.
 void mixed_and_open(StepContext& c);
+
+// True when the step-15 block of element t scans the 5 x 5 block for other elements
+// only and does nothing else (the block of WATR, DSTW and SLTW).
+constexpr bool waters_alone(int t) { return t == WATR || t == DSTW || t == SLTW; }
 
 // The changes of element driven by the cell pressure: the compatibility-mode
 // conversions, BMTL, GLAS, ICE, and PLUT decaying into NEUT.
