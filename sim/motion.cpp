@@ -229,11 +229,19 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
     if (!success) p.flags |= FLAG_BLOCKED;
 }
 
+// (nx, ny) is one of the eight pixels around the start pixel.
+inline bool next_to_start(const StepContext& c, int nx, int ny) {
+    return static_cast<unsigned>(nx - c.x + 1) <= 2u && static_cast<unsigned>(ny - c.y + 1) <= 2u &&
+           (nx != c.x || ny != c.y);
+}
+
 // One alternative pixel of the slide: on success the float position becomes (new_x,
 // new_y) and both velocities are damped. True when the list of alternatives ends here
-// (moved, or the mover is gone).
-[[gnu::always_inline]] inline bool slide_to(const MoveSource& src, Particle& p, float bounce, int tx, int ty, float new_x,
-                     float new_y) {
+// (moved, or the mover is gone). `refused`: the try is known to be refused without
+// effect (quiet_block), so it is not made.
+[[gnu::always_inline]] inline bool slide_to(const MoveSource& src, bool refused, Particle& p, float bounce, int tx,
+                                            int ty, float new_x, float new_y) {
+    if (refused) return false;
     const Try a = try_move(src, tx, ty);
     if (a == Try::moved) {
         p.x = new_x;
@@ -245,20 +253,24 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
 
 // Classes 1 and 2: straight along each axis, then one pixel aside either way (the side
 // drawn at random), then, for a falling liquid, the spread.
-void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny, bool was_blocked) {
+void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny, bool was_blocked, bool quiet) {
     const float sx = p.x, sy = p.y;  // the start position
     const float bounce = elements[c.t].bounce;
     const bool moves_x = nx != c.x, moves_y = ny != c.y;
+    // In a quiet block the tries in column nx (row ny) are refused when it is next to
+    // the start pixel; no try below is onto the start pixel itself.
+    const bool quiet_x = quiet && static_cast<unsigned>(nx - c.x + 1) <= 2u;
+    const bool quiet_y = quiet && static_cast<unsigned>(ny - c.y + 1) <= 2u;
     // A straight try onto (nx, ny) itself, when the other axis does not move, was just
     // refused by the pixel move and is not repeated: nothing has changed since.
-    if (moves_x && moves_y && slide_to(src, p, bounce, nx, c.y, c.ax, sy)) return;
-    if (moves_y && moves_x && slide_to(src, p, bounce, c.x, ny, sx, c.ay)) return;
+    if (moves_x && moves_y && slide_to(src, quiet_x, p, bounce, nx, c.y, c.ax, sy)) return;
+    if (moves_y && moves_x && slide_to(src, quiet_y, p, bounce, c.x, ny, sx, c.ay)) return;
     const int r = random_sign();
     const float fr = static_cast<float>(r);
-    if (moves_y && slide_to(src, p, bounce, c.x + r, ny, sx + fr, c.ay)) return;
-    if (moves_y && slide_to(src, p, bounce, c.x - r, ny, sx - fr, c.ay)) return;
-    if (moves_x && slide_to(src, p, bounce, nx, c.y + r, c.ax, sy + fr)) return;
-    if (moves_x && slide_to(src, p, bounce, nx, c.y - r, c.ax, sy - fr)) return;
+    if (moves_y && slide_to(src, quiet_y, p, bounce, c.x + r, ny, sx + fr, c.ay)) return;
+    if (moves_y && slide_to(src, quiet_y, p, bounce, c.x - r, ny, sx - fr, c.ay)) return;
+    if (moves_x && slide_to(src, quiet_x, p, bounce, nx, c.y + r, c.ax, sy + fr)) return;
+    if (moves_x && slide_to(src, quiet_x, p, bounce, nx, c.y - r, c.ax, sy - fr)) return;
 
     if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
         // The spread's first try along row ny is the first try aside above.
@@ -310,7 +322,17 @@ void pixel_move(StepContext& c) {
     bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
     p.flags &= ~FLAG_BLOCKED;
     const MoveSource src = move_source(c.i, c.x, c.y);
-    if (try_move(src, nx, ny) == Try::moved) return;
+    // Quiet block: at step 9 the 3 x 3 block held only c.t, which refuses itself, in open
+    // cells, and while every type byte is still trusted nothing has changed an element or
+    // written the map since (set_type, create_particle and remove_particle all drop the
+    // trust, and only this pixel move moves anything): a try onto a pixel next to the
+    // start pixel is refused and changes nothing, so it is not made.
+    const bool quiet = c.same3 && all_type_bytes_trusted;
+    if (quiet && next_to_start(c, nx, ny)) {
+        // refused
+    } else if (try_move(src, nx, ny) == Try::moved) {
+        return;
+    }
 
     p.x = c.start_x;
     p.y = c.start_y;
@@ -318,5 +340,5 @@ void pixel_move(StepContext& c) {
     if (elements[c.t].movement == 0)
         bounce_move(c, src, p, nx, ny);
     else
-        slide_move(c, src, p, nx, ny, was_blocked);
+        slide_move(c, src, p, nx, ny, was_blocked, quiet);
 }

@@ -190,6 +190,7 @@ void mixed_and_open(StepContext& c) {
         if (t != 0 && block_all_of_type<3>(c.x - 1, c.y - 1, t)) {
             c.open = false;
             c.mixed = false;
+            c.same3 = t < static_cast<uint32_t>(ELEMENT_COUNT) && refuses_itself[t];
             if (waters_alone(c.t) && c.x >= 2 && c.x < SIM_W - 2 && c.y >= 3 && c.y < SIM_H - 2 &&
                 block_all_of_type<5>(c.x - 2, c.y - 2, t))
                 c.alone_t = c.t;

@@ -4,6 +4,8 @@
 // step_particles; each may end the step by removing the particle (c.removed).
 #pragma once
 
+#include <array>
+
 #include "sim/elements.h"
 #include "sim/step_context.h"
 
@@ -33,6 +35,16 @@ void velocity_update(StepContext& c);
 // while c.t stays the same (no step in between writes the map for them: only PLUT's
 // decay and SPRK's arc do) the block can be skipped.
 void mixed_and_open(StepContext& c);
+
+// Elements whose movement rule refuses a move onto a pixel of their own element without
+// doing anything else, with or without the walls of the neighbour scans (none, the
+// streamline marker) at either end.
+inline constexpr auto refuses_itself = [] {
+    std::array<bool, ELEMENT_COUNT> r{};
+    for (int e = 1; e < ELEMENT_COUNT; ++e)
+        r[e] = !displace_table[e][e] && !is_one_of(e, {VOID, BHOL, STKM, PHOT});
+    return r;
+}();
 
 // True when the step-15 block of element t scans the 5 x 5 block for other elements
 // only and does nothing else (the block of WATR, DSTW and SLTW).

@@ -26,6 +26,9 @@ struct StepContext {
     bool open;     // the 3 x 3 block holds an empty pixel
     bool fission;  // a NEUT split plutonium this step: it runs the neighbour pass
     bool removed;  // the particle was removed; its step ends at once
+    // The 3 x 3 block held nothing but t, which refuses itself, in open cells (set by
+    // mixed_and_open; see quiet_block).
+    bool same3;
     // The element whose step-15 block mixed_and_open found nothing to do for: the 5 x 5
     // block around the start pixel holds nothing but it (see waters_alone); else -1.
     int alone_t = -1;
