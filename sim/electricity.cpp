@@ -12,6 +12,7 @@
 #include "sim/elements.h"
 #include "sim/line_walk.h"
 #include "sim/live_slots.h"
+#include "sim/open_cells.h"
 #include "sim/particles.h"
 #include "sim/rng.h"
 
@@ -41,7 +42,6 @@ constexpr int SLTW_SPARK_LIFE = 5;
 constexpr int ARC_FAR_END_LIFE = 9;     // the electrode at the far end of an arc
 constexpr int ARC_OUTPUT_LIFE = 5;      // ... passes current on at this life
 constexpr int ELECTRODE_REST = 20;      // rest of an electrode after an arc
-constexpr int WALL_SPARK_CHARGE = 12;   // wall charge that sparks touching conductors
 constexpr int WALL_TAKES_BELOW = 8;     // a detector cell takes new charge below this
 constexpr int SWITCH_ON = 10;           // SWCH and LCRY: on
 constexpr int SWITCH_TURNING_OFF = 9;   // ... 1..9 fading out, 0 off
@@ -149,7 +149,9 @@ void semiconductor_cooling(StepContext& c) {
 
 void conductors_and_walls(StepContext& c) {
     Particle& p = step_particle(c);
-    if (c.t == SPRK || wall_sparked[c.t]) {
+    // A conductor is sparked only by a cell at WALL_SPARK_CHARGE; in a pass that began
+    // without one there is none.
+    if (c.t == SPRK || (wall_sparked[c.t] && !(open_cells_valid && no_spark_charge))) {
         const int wx = touched_cell(c.x), wy = touched_cell(c.y);
         if (in_grid(wx, wy)) {
             if (c.t != SPRK) {

@@ -1,9 +1,12 @@
 // The open-cell tables of the per-particle pass (see open_cells.h).
 #include "sim/open_cells.h"
 
+#include <cstring>
+
 uint8_t cell_open_near[CELLS_Y][CELLS_X];
 uint8_t cell_open_run[CELLS_Y][CELLS_X];
 bool open_cells_valid = false;
+bool no_spark_charge = false;
 
 void compute_open_cells() {
     static_assert(CELLS_X < 256, "a run fits in a byte");
@@ -24,5 +27,6 @@ void compute_open_cells() {
     for (int cy = 1; cy < CELLS_Y - 1; ++cy)
         for (int cx = 0; cx < CELLS_X; ++cx)
             cell_open_near[cy][cx] = row_open3[cy - 1][cx] & row_open3[cy][cx] & row_open3[cy + 1][cx];
+    no_spark_charge = std::memchr(wall_charge, WALL_SPARK_CHARGE, sizeof wall_charge) == nullptr;
     open_cells_valid = true;
 }

@@ -15,13 +15,19 @@ extern uint8_t cell_open_near[CELLS_Y][CELLS_X];
 // cell included (0 when it has a wall).
 extern uint8_t cell_open_run[CELLS_Y][CELLS_X];
 
+// The wall charge that sparks a conductor touching the cell. During a pass charges only
+// rise to full (charge_walls); they fall between passes (the wall drawing).
+constexpr uint8_t WALL_SPARK_CHARGE = 12;
+// No cell had WALL_SPARK_CHARGE when the pass began, so none has it during the pass.
+extern bool no_spark_charge;
+
 // True while the tables are those of the current walls: from compute_open_cells at the
 // start of a pass to close_open_cells at its end. Outside a pass (tests, tools) nothing
 // reads them.
 extern bool open_cells_valid;
 
-// Fills both tables from wall_map and marks them valid; close_open_cells marks them
-// stale again.
+// Fills both tables from wall_map and no_spark_charge from wall_charge, and marks them
+// valid; close_open_cells marks them stale again.
 void compute_open_cells();
 inline void close_open_cells() { open_cells_valid = false; }
 
