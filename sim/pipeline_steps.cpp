@@ -186,14 +186,15 @@ void mixed_and_open(StepContext& c) {
         // not t, or-ed with open for the (impossible) working type 0.
         const uint32_t* row = &particle_map[c.y - 1][c.x - 1];
         const auto t = static_cast<uint32_t>(c.t);
-        // Mostly all nine type bytes are t, and then no pixel is empty.
-        if (t != 0 && block_all_of_type<3>(c.x - 1, c.y - 1, t)) {
+        // Mostly all nine type bytes are t, and then no pixel is empty. For the waters the
+        // whole 5 x 5 block is looked at first (it holds the 3 x 3 one).
+        const bool alone = waters_alone(c.t) && c.x >= 2 && c.x < SIM_W - 2 && c.y >= 3 && c.y < SIM_H - 2 &&
+                           block_all_of_type<5>(c.x - 2, c.y - 2, t);
+        if (alone || (t != 0 && block_all_of_type<3>(c.x - 1, c.y - 1, t))) {
             c.open = false;
             c.mixed = false;
             c.same3 = t < static_cast<uint32_t>(ELEMENT_COUNT) && refuses_itself[t];
-            if (waters_alone(c.t) && c.x >= 2 && c.x < SIM_W - 2 && c.y >= 3 && c.y < SIM_H - 2 &&
-                block_all_of_type<5>(c.x - 2, c.y - 2, t))
-                c.alone_t = c.t;
+            if (alone) c.alone_t = c.t;
             return;
         }
         bool open = false;
