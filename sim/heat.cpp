@@ -20,6 +20,13 @@ constexpr auto conducts_heat = [] {
     return t;
 }();
 
+// conducts_heat by the map's type byte: false for the bytes that are no element id.
+constexpr auto conducts_heat_byte = [] {
+    std::array<bool, 256> t{};
+    for (int e = 1; e < ELEMENT_COUNT; ++e) t[e] = conducts_heat[e];
+    return t;
+}();
+
 // The eight neighbours in the order of the exchange: dx outer, dy inner.
 constexpr int NEIGHBOUR_DX[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int NEIGHBOUR_DY[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
@@ -35,7 +42,22 @@ float exchange_heat(const StepContext& c, Particle& p) {
     float sum = 0.0f;
     if (p.type != 0) {
         const bool inside = c.x >= 1 && c.y >= 2 && c.x <= SIM_W - 2 && c.y <= SIM_H - 2;
-        if (inside) {
+        if (inside && all_type_bytes_trusted) {
+            // The same, with the elements read from the map's type bytes (live_slots.h):
+            // a particle value's byte is its element, and the others do not count.
+            const uint32_t* mid = &particle_map[c.y][c.x];
+            for (int k = 0; k < 8; ++k) {
+                const uint32_t v = mid[NEIGHBOUR_DY[k] * SIM_W + NEIGHBOUR_DX[k]];
+                const bool counts = (v - 1 < PMAP_PARTICLE_LIMIT - 1) & conducts_heat_byte[v & 0xFF];
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+                if (v - 1 < PMAP_PARTICLE_LIMIT - 1) occupant_type(v);
+#endif
+                Particle& n = particles[counts ? pmap_index(v) : 0];
+                sum += counts ? n.temperature : -0.0f;
+                partners[count] = &n;
+                count += counts;
+            }
+        } else if (inside) {
             // Without branches: a neighbour that does not count reads slot 0 or the
             // entry of type 0, adds -0 (which leaves any sum as it is) and is not kept.
             for (int k = 0; k < 8; ++k) {
