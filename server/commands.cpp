@@ -20,6 +20,7 @@
 
 const char* const USAGE =
     "usage: tevrin-server serve [--listen ADDR:PORT] [--data DIR] [--db postgresql://...] [--trusted-proxy ADDR]\n"
+    "                          [--connections-per-address N]\n"
     "       tevrin-server user add NAME [--role user|moderator|admin] [--data DIR] [--db URL]   (password on standard input)\n"
     "       tevrin-server user role NAME user|moderator|admin [--data DIR] [--db URL]\n"
     "       tevrin-server user remove NAME [--data DIR] [--db URL]\n"
@@ -35,6 +36,7 @@ struct Options {
     std::string data = default_data_folder();
     std::string db;  // a PostgreSQL connection string, or empty for SQLite
     std::string trusted_proxy;
+    std::string per_address;  // the limit of connections at once from one address
     std::string role;
     bool role_given = false;
     std::vector<std::string> words;  // the rest, in order
@@ -50,12 +52,14 @@ int usage() {
     return 2;
 }
 
-// Reads "--listen", "--trusted-proxy", "--data", "--db" and (when allowed) "--role" with their values; every other
-// word goes to `words`. False on an unknown option or a missing value.
+// Reads "--data", "--db", for serve "--listen", "--trusted-proxy" and
+// "--connections-per-address", and (when allowed) "--role" with their values; every
+// other word goes to `words`. False on an unknown option or a missing value.
 bool read_options(int argc, char** argv, bool with_listen, bool with_role, Options& o) {
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
-        bool takes = (a == "--listen" && with_listen) || (a == "--trusted-proxy" && with_listen) || a == "--data" || a == "--db" || (a == "--role" && with_role);
+        const bool serve_option = a == "--listen" || a == "--trusted-proxy" || a == "--connections-per-address";
+        bool takes = (serve_option && with_listen) || a == "--data" || a == "--db" || (a == "--role" && with_role);
         if (takes) {
             if (i + 1 >= argc) return false;
             std::string v = argv[++i];
@@ -63,6 +67,7 @@ bool read_options(int argc, char** argv, bool with_listen, bool with_role, Optio
             else if (a == "--data") o.data = v;
             else if (a == "--db") o.db = v;
             else if (a == "--trusted-proxy") o.trusted_proxy = v;
+            else if (a == "--connections-per-address") o.per_address = v;
             else o.role = v, o.role_given = true;
         } else if (a.rfind("--", 0) == 0) {
             return false;
@@ -160,6 +165,9 @@ int cmd_user(int argc, char** argv) {
 int cmd_serve(int argc, char** argv) {
     Options o;
     if (!read_options(argc, argv, true, false, o) || !o.words.empty()) return usage();
+    const std::string& per_address = o.per_address;
+    if (per_address.size() > 5 || per_address.find_first_not_of("0123456789") != std::string::npos)
+        return fail("--connections-per-address takes a number 0..99999 (0: no limit), not '" + per_address + "'");
     // The signals are taken by sigwait below; blocked before any thread starts, so that
     // every thread inherits the mask and none of them is interrupted.
     sigset_t stop_signals;
@@ -183,6 +191,7 @@ int cmd_serve(int argc, char** argv) {
     if (!imported) return fail("cannot take the releases of the data folder into the database");
     Service service(*storage);
     service.trusted_proxy = o.trusted_proxy;
+    if (!o.per_address.empty()) service.connections_per_address = static_cast<unsigned>(std::stoul(o.per_address));
     std::string bound;
     HttpDaemon* daemon = daemon_start(service, o.listen, bound, error);
     if (!daemon) return fail(error);

@@ -6,11 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "server/messages.h"
 #include "server/multipart.h"
@@ -22,6 +24,12 @@ struct HttpDaemon {
 };
 
 namespace {
+
+constexpr unsigned MAX_CONNECTIONS = 512;
+// Memory of one connection for its request line and headers: room for the longest
+// target we answer (MAX_TARGET) and ordinary headers. libmicrohttpd clears all of it
+// before every request of a kept-alive connection, so it is not larger than that.
+constexpr std::size_t CONNECTION_MEMORY = MAX_TARGET + (32u << 10);
 
 // One request between its first line and its completion.
 struct Exchange {
@@ -195,6 +203,14 @@ void on_library_message(void*, const char* format, va_list args) {
     std::fprintf(stderr, "tevrin-server: http: %s\n", text);
 }
 
+// Threads that serve the connections, each many of them through its own epoll set. A
+// request blocks its thread while its handler runs (a database query, at most a few
+// Argon2id checks at once), so there are a few per core.
+unsigned daemon_threads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores * 2u, 8u, 64u);
+}
+
 // A bound, listening socket for "ADDR:PORT" ("[ADDR]:PORT" for IPv6), or -1.
 int listen_socket(const std::string& listen, std::string& bound, std::string& error) {
     std::size_t colon = listen.rfind(':');
@@ -259,13 +275,14 @@ HttpDaemon* daemon_start(Service& service, const std::string& listen, std::strin
     HttpDaemon* d = new HttpDaemon;
     d->service = &service;
     // Behind a proxy every connection comes from its address; the proxy limits clients.
-    const unsigned per_address = service.trusted_proxy.empty() ? 32u : 0u;
+    const unsigned per_address = service.trusted_proxy.empty() ? service.connections_per_address : 0u;
     d->mhd = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
-        &on_request, d, MHD_OPTION_EXTERNAL_LOGGER, &on_library_message, d, MHD_OPTION_LISTEN_SOCKET, fd,
-        MHD_OPTION_URI_LOG_CALLBACK, &on_uri, d, MHD_OPTION_NOTIFY_COMPLETED, &on_completed, d,
-        MHD_OPTION_CONNECTION_TIMEOUT, 30u, MHD_OPTION_CONNECTION_LIMIT, 256u, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        per_address, MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(256u << 10), MHD_OPTION_END);
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_USE_ERROR_LOG, 0, nullptr, nullptr, &on_request, d,
+        MHD_OPTION_THREAD_POOL_SIZE, daemon_threads(), MHD_OPTION_EXTERNAL_LOGGER, &on_library_message, d,
+        MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_URI_LOG_CALLBACK, &on_uri, d, MHD_OPTION_NOTIFY_COMPLETED,
+        &on_completed, d, MHD_OPTION_CONNECTION_TIMEOUT, 30u, MHD_OPTION_CONNECTION_LIMIT, MAX_CONNECTIONS,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, per_address, MHD_OPTION_CONNECTION_MEMORY_LIMIT, CONNECTION_MEMORY,
+        MHD_OPTION_END);
     if (!d->mhd) {
         error = "cannot start the HTTP server on " + bound;
         close(fd);

@@ -1,7 +1,8 @@
-// The HTTP side of the service, on libmicrohttpd: one thread per connection, request
-// bodies read whole up to a cap (413 as soon as a body is known to be larger), one log
-// line per request on standard error (time, address, method, path, status, duration,
-// user; never a query, a body or a header value other than the user name).
+// The HTTP side of the service, on libmicrohttpd: a pool of threads, each serving many
+// connections through epoll; request bodies read whole up to a cap (413 as soon as a
+// body is known to be larger), one log line per request on standard error (time,
+// address, method, path, status, duration, user; never a query, a body or a header
+// value other than the user name).
 #pragma once
 
 #include <cstddef>

@@ -18,6 +18,9 @@ struct Service {
     // The address of a proxy in front (nginx): its X-Real-IP header names the client,
     // and limits per address are left to it. Empty: every peer is a client.
     std::string trusted_proxy;
+    // Connections at once from one client address (0: no limit); behind a trusted
+    // proxy every connection comes from it, so there is none.
+    unsigned connections_per_address = 32;
 
     static constexpr int REGISTRATIONS_PER_ADDRESS = 20;
 };

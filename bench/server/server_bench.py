@@ -77,8 +77,9 @@ class Bench:
         self.dir = tempfile.mkdtemp(prefix="tevrin-bench-")
         os.chmod(self.dir, 0o755)
         self.procs = []
-        self.server = os.path.join(args.build, "server", "tevrin-server")
-        self.cli = os.path.join(args.build, "tevrin-cli")
+        build = os.path.abspath(args.build)  # the run happens in its own folder
+        self.server = os.path.join(build, "server", "tevrin-server")
+        self.cli = os.path.join(build, "tevrin-cli")
         subprocess.run([self.cli, "run", "--scene", os.path.join(ROOT, "bench/scenes/mixed.json"), "--frames", "0",
                         "--out-save", "world.bin"], cwd=self.dir, check=True, stdout=subprocess.DEVNULL)
         with open(os.path.join(self.dir, "world.bin"), "rb") as f:
@@ -128,12 +129,16 @@ class Bench:
         p50 = re.search(r"50%\s+([\d.]+)(us|ms|s)", out)
         p99 = re.search(r"99%\s+([\d.]+)(us|ms|s)", out)
         errors = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+        # Connections refused or closed by the server count as failed requests too.
+        line = re.search(r"Socket errors:(.*)", out)
+        socket_errors = sum(int(n) for n in re.findall(r"\d+", line.group(1))) if line else 0
 
         def ms(m):
             if not m:
                 return float("nan")
             return float(m.group(1)) * {"us": 0.001, "ms": 1.0, "s": 1000.0}[m.group(2)]
-        return (float(rate.group(1)) if rate else 0.0, ms(p50), ms(p99), int(errors.group(1)) if errors else 0)
+        return (float(rate.group(1)) if rate else 0.0, ms(p50), ms(p99),
+                (int(errors.group(1)) if errors else 0) + socket_errors)
 
     def upload_script(self):
         headers, body = self.upload_request(b"mixed upload")
@@ -211,7 +216,7 @@ class Bench:
                 ("nginx static thumbnail", None, None)]
         print("\n%s (%d saves, %d connections, %d s each)" % (title, self.args.saves, self.args.connections,
                                                                self.args.seconds))
-        print("%-26s %12s %10s %10s %8s" % ("", "requests/s", "p50 ms", "p99 ms", "non-2xx"))
+        print("%-26s %12s %10s %10s %8s" % ("", "requests/s", "p50 ms", "p99 ms", "failed"))
         rates = {}
         for name, path, script in rows:
             if path is None:
@@ -229,7 +234,8 @@ class Bench:
         if "sqlite" in self.args.backends:
             data = os.path.join(self.dir, "sqlite")
             self.add_user(["--data", data])
-            port = self.start_instance("sqlite", [])
+            # wrk is one client with many connections: it may open them all at once.
+            port = self.start_instance("sqlite", ["--connections-per-address", str(self.args.connections)])
             self.seed(port, self.args.saves)
             self.measure("SQLite, one instance", port, static_port, 1)
         if "postgres" in self.args.backends:

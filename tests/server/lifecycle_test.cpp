@@ -147,6 +147,31 @@ TEST_P(Lifecycle, BadListenAddressesAreRefused) {
     EXPECT_NE(taken.err.find("cannot listen on"), std::string::npos) << taken.err;
 }
 
+// 32 connections at once from one address by default; --connections-per-address sets
+// another limit.
+TEST_P(Lifecycle, ConnectionsPerAddressAreLimited) {
+    auto answered_of = [&](int connections) {
+        std::vector<std::unique_ptr<RawConnection>> open;
+        for (int k = 0; k < connections; ++k) open.push_back(std::make_unique<RawConnection>(server_.port()));
+        for (auto& c : open) c->send_bytes(client_get("h", "/Search.api?Query=", "", "", true));
+        int answered = 0;
+        for (auto& c : open) answered += c->read_answer().status == 200;
+        return answered;
+    };
+    EXPECT_EQ(answered_of(40), 32);
+    ASSERT_EQ(server_.stop(SIGTERM), 0);
+    std::vector<std::string> args = GetParam().serve_args(dir_);
+    args.insert(args.end(), {"--connections-per-address", "48"});
+    ASSERT_TRUE(server_.start(data_, dir_ / "server.log", args)) << server_.log();
+    EXPECT_EQ(answered_of(48), 48);
+    for (const char* bad : {"-1", "many", "123456"}) {
+        CommandResult r =
+            server_command(dir_, {"serve", "--connections-per-address", bad, "--listen", "127.0.0.1:0", "--data", dir_ / "o"});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("--connections-per-address takes a number"), std::string::npos) << r.err;
+    }
+}
+
 TEST_P(Lifecycle, BehindATrustedProxyItsClientAddressCounts) {
     // A request as nginx passes it on: the client's address in X-Real-IP.
     auto login_from = [](const std::string& address, const std::string& user, const std::string& password) {
