@@ -2,6 +2,7 @@
 // finding the save a request names and deciding who may see or change it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "server/service.h"
@@ -19,6 +20,20 @@ void handle_update(Service&, const Request&, Response&);
 void handle_gallery(Service&, const Request&, Response&);
 void handle_gallery_save(Service&, const Request&, Response&);
 void handle_gallery_thumb(Service&, const Request&, Response&);
+
+// An answer that may be kept: its key and the generation it is computed at.
+struct CacheSlot {
+    std::string key;
+    int64_t generation = 0;
+    bool usable = false;  // the generation could be read
+};
+
+// Answers from the kept answers when there is one for `key` that is current for this
+// request; else false, with `slot` ready for keep_answer.
+bool answer_from_cache(Service& service, std::string key, Response& response, CacheSlot& slot);
+// Keeps a successful answer computed after answer_from_cache, when nothing changed in
+// the database while it was computed.
+void keep_answer(Service& service, const CacheSlot& slot, const Response& response);
 
 // The text that refuses a request whose signature check gave `auth` (not AUTH_OK).
 const char* auth_refusal(int auth);

@@ -48,3 +48,16 @@ bool find_visible_save(Service& service, const Request& request, std::string_vie
     }
     return true;
 }
+
+bool answer_from_cache(Service& service, std::string key, Response& response, CacheSlot& slot) {
+    slot.key = std::move(key);
+    slot.usable = service.storage.generation(slot.generation) == STORE_OK;
+    return slot.usable && service.answers.find(slot.key, slot.generation, response);
+}
+
+void keep_answer(Service& service, const CacheSlot& slot, const Response& response) {
+    if (!slot.usable || response.status != 200) return;
+    int64_t now = 0;
+    if (service.storage.generation(now) == STORE_OK && now == slot.generation)
+        service.answers.keep(slot.key, slot.generation, response);
+}

@@ -88,6 +88,9 @@ void handle_gallery(Service& service, const Request& request, Response& response
     int64_t page = decimal(request.target.query.value("p"));
     if (page < 1) page = 1;
     if (page > MAX_PAGE) page = MAX_PAGE;
+    // The list shows published saves only, the same for everyone: it is kept.
+    CacheSlot slot;
+    if (answer_from_cache(service, "gallery " + std::to_string(page) + " " + query, response, slot)) return;
     SearchFilter filter;
     std::string_view rest = query;
     while (!rest.empty() && filter.words.size() < MAX_WORDS) {
@@ -128,9 +131,12 @@ void handle_gallery(Service& service, const Request& request, Response& response
     html += "</p>\n</body></html>\n";
     response.body = std::move(html);
     response.content_type = HTML;
+    keep_answer(service, slot, response);
 }
 
 void handle_gallery_save(Service& service, const Request& request, Response& response) {
+    CacheSlot slot;
+    if (answer_from_cache(service, request.target.path, response, slot)) return;
     SaveRecord s;
     if (!public_save(service, request, "/save/", "", s, response)) return;
     const std::string id = std::to_string(s.id);
@@ -142,18 +148,23 @@ void handle_gallery_save(Service& service, const Request& request, Response& res
             "\" download=\"save-" + id + ".bin\">Скачать сохранение</a></p>\n</body></html>\n";
     response.body = std::move(html);
     response.content_type = HTML;
+    if (s.published) keep_answer(service, slot, response);  // the same page for everyone
 }
 
 void handle_gallery_thumb(Service& service, const Request& request, Response& response) {
+    const int scale = request.target.query.value("large") == "1" ? LARGE_SCALE : THUMB_SCALE;
+    CacheSlot slot;
+    if (answer_from_cache(service, request.target.path + (scale == LARGE_SCALE ? " large" : ""), response, slot))
+        return;
     SaveRecord s;
     if (!public_save(service, request, "/thumb/", ".png", s, response)) return;
     std::vector<uint8_t> thumb;
     std::string png;
-    const int scale = request.target.query.value("large") == "1" ? LARGE_SCALE : THUMB_SCALE;
     if (service.storage.save_bytes(s.id, SAVE_BYTES_THUMB, thumb) != STORE_OK || !thumb_png(thumb, scale, png)) {
         response.fail(500, msg::SERVER_ERROR);
         return;
     }
     response.body = std::move(png);
     response.content_type = "image/png";
+    if (s.published) keep_answer(service, slot, response);
 }

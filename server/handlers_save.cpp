@@ -76,6 +76,13 @@ void handle_save(Service& service, const Request& request, Response& response) {
 void handle_get(Service& service, const Request& request, Response& response) {
     const std::string_view op = request.target.query.value("Op");
     const int which = op == "save" ? SAVE_BYTES_DATA : op == "thumb" ? SAVE_BYTES_THUMB : -1;
+    // The bytes of a published save are the same for everyone: those are kept.
+    CacheSlot slot;
+    if (which >= 0) {
+        std::string key = which == SAVE_BYTES_DATA ? "get save " : "get thumb ";
+        key += request.target.query.value("ID");
+        if (answer_from_cache(service, std::move(key), response, slot)) return;
+    }
     SaveRecord save;
     Response refused;
     if (which < 0 || !find_visible_save(service, request, request.target.query.value("ID"), save, refused)) {
@@ -90,6 +97,7 @@ void handle_get(Service& service, const Request& request, Response& response) {
     }
     response.body.assign(bytes.begin(), bytes.end());
     response.content_type = "application/octet-stream";
+    if (save.published) keep_answer(service, slot, response);
 }
 
 // Part ID; the owner, an administrator or a moderator.

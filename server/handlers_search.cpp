@@ -119,32 +119,46 @@ void handle_search(Service& service, const Request& request, Response& response)
         return;
     }
 
-    if (q.front_page) {
-        int64_t tag_lines = number(request, "t", 0, 0, MAX_TAG_LINES);
-        std::vector<TagCount> tags;
-        if (tag_lines > 0 && service.storage.top_tags(tag_lines, tags) != STORE_OK) {
-            response.fail(500, msg::SERVER_ERROR);
-            return;
-        }
-        for (const TagCount& t : tags) {
-            out += "TAG ";
-            out += t.tag;
-            out += ' ';
-            out += std::to_string(t.count);
-            out += '\n';
-        }
-    }
+    const int64_t tag_lines = q.front_page ? number(request, "t", 0, 0, MAX_TAG_LINES) : 0;
+    q.filter.start = number(request, "Start", 0, 0, MAX_START);
+    q.filter.count = number(request, "Count", 20, 0, MAX_COUNT);
     // Unpublished saves only in a user's own list, for that user or staff.
     q.filter.with_private = !q.owner_from_user_word.empty() &&
                             (signed_by_staff(request) ||
                              (request.auth == AUTH_OK && same_name(request.user.name, q.owner_from_user_word)));
-    q.filter.start = number(request, "Start", 0, 0, MAX_START);
-    q.filter.count = number(request, "Count", 20, 0, MAX_COUNT);
+    // Without a "user:" word the answer is the same whoever signed: it may be kept.
+    const bool keepable = q.owner_from_user_word.empty();
+    CacheSlot slot;
+    if (keepable) {
+        std::string key = "search ";
+        key += show_votes ? '1' : '0';
+        for (int64_t n : {tag_lines, q.filter.start, q.filter.count}) {
+            key += ' ';
+            key += std::to_string(n);
+        }
+        key += ' ';
+        key += request.target.query.value("Query");
+        if (answer_from_cache(service, std::move(key), response, slot)) return;
+    }
+
+    std::vector<TagCount> tags;
+    if (tag_lines > 0 && service.storage.top_tags(tag_lines, tags) != STORE_OK) {
+        response.fail(500, msg::SERVER_ERROR);
+        return;
+    }
+    for (const TagCount& t : tags) {
+        out += "TAG ";
+        out += t.tag;
+        out += ' ';
+        out += std::to_string(t.count);
+        out += '\n';
+    }
     std::vector<SaveRecord> found;
     if (service.storage.search(q.filter, found) != STORE_OK) {
         response.fail(500, msg::SERVER_ERROR);
         return;
     }
     for (const SaveRecord& s : found) append_line(out, s, show_votes);
-    response.body = out;
+    response.body = std::move(out);
+    if (keepable) keep_answer(service, slot, response);
 }

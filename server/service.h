@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/accounts.h"
+#include "server/answer_cache.h"
 #include "server/request.h"
 #include "server/storage.h"
 
@@ -21,6 +22,7 @@ struct Service {
     // Connections at once from one client address (0: no limit); behind a trusted
     // proxy every connection comes from it, so there is none.
     unsigned connections_per_address = 32;
+    AnswerCache answers;  // finished answers, checked against the database's change counter
 
     static constexpr int REGISTRATIONS_PER_ADDRESS = 20;
 };

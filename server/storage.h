@@ -130,6 +130,11 @@ struct Storage {
     virtual int release_get(const std::string& architecture, const std::string& instruction_set, bool with_payload,
                             Release& out) = 0;
     virtual int release_newest(int& major, int& minor) = 0;
+
+    // The change counter: raised by every change of users, saves, votes, tags and tag
+    // votes (by any process on the database), never lowered. Two reads giving the same
+    // value saw the same contents of those tables.
+    virtual int generation(int64_t& out) = 0;
 };
 
 // Opens (creating or migrating) the storage at `location`: for SQLite the database

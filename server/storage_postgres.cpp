@@ -313,6 +313,14 @@ public:
         return STORE_OK;
     }
 
+    int generation(int64_t& out) override {
+        PgConnection db(*pool_);
+        PgResult r = db.run("SELECT sum(n)::bigint FROM generation");
+        if (!r.ok() || r.rows() != 1) return failed(r);
+        out = r.int_at(0, 0);
+        return STORE_OK;
+    }
+
 private:
     static int tag_vote_in(PgConnection& db, int64_t save, const std::string& tag_folded, int64_t user,
                            int direction, int remove_below) {

@@ -98,6 +98,30 @@ CREATE TABLE releases (
     PRIMARY KEY (architecture, instruction_set)
 );
 )sql",
+    // 4: the change counter that kept answers are checked against, raised by every
+    // change of the tables they are made of. Its sum over 16 rows is the counter: each
+    // database session raises the row of its process number, at the end of the
+    // transaction (deferred triggers), so that sessions seldom wait for each other and
+    // the counter's row is the last lock a transaction takes.
+    R"sql(
+CREATE TABLE generation (slot bigint PRIMARY KEY, n bigint NOT NULL);
+INSERT INTO generation (slot, n) SELECT s, 0 FROM generate_series(0, 15) AS s;
+CREATE FUNCTION generation_raise() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE generation SET n = n + 1 WHERE slot = pg_backend_pid() % 16;
+    RETURN NULL;
+END $$;
+CREATE CONSTRAINT TRIGGER users_changed AFTER INSERT OR UPDATE OR DELETE ON users DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW EXECUTE FUNCTION generation_raise();
+CREATE CONSTRAINT TRIGGER saves_changed AFTER INSERT OR UPDATE OR DELETE ON saves DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW EXECUTE FUNCTION generation_raise();
+CREATE CONSTRAINT TRIGGER votes_changed AFTER INSERT OR UPDATE OR DELETE ON votes DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW EXECUTE FUNCTION generation_raise();
+CREATE CONSTRAINT TRIGGER tags_changed AFTER INSERT OR UPDATE OR DELETE ON tags DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW EXECUTE FUNCTION generation_raise();
+CREATE CONSTRAINT TRIGGER tag_votes_changed AFTER INSERT OR UPDATE OR DELETE ON tag_votes DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW EXECUTE FUNCTION generation_raise();
+)sql",
 };
 static_assert(sizeof MIGRATIONS / sizeof MIGRATIONS[0] == POSTGRES_SCHEMA_VERSION);
 

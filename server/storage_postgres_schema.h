@@ -8,7 +8,7 @@
 
 #include "server/pg_connection.h"
 
-constexpr int POSTGRES_SCHEMA_VERSION = 3;
+constexpr int POSTGRES_SCHEMA_VERSION = 4;
 
 // Brings the database to version `target` (tests stop at older versions). False with a
 // reason in `error`.

@@ -17,7 +17,10 @@ constexpr int BUSY_TIMEOUT_MS = 5000;
 class SqliteStorage final : public Storage {
 public:
     explicit SqliteStorage(sqlite3* db) : db_(db) {}
-    ~SqliteStorage() override { sqlite3_close(db_); }
+    ~SqliteStorage() override {
+        sqlite3_finalize(generation_);
+        sqlite3_close(db_);
+    }
 
     int user_add(const std::string& name, const std::string& password_hash, int role) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -143,9 +146,11 @@ public:
     }
 
     int top_tags(int64_t limit, std::vector<TagCount>& out) override {
+        // Counted from the tags' side (CROSS JOIN keeps that order): the work grows with
+        // the tags, not with every published save.
         std::lock_guard<std::mutex> lock(mutex_);
         SqliteStatement s(db_,
-                          "SELECT MIN(t.tag), COUNT(*) AS uses FROM tags t JOIN saves s ON s.id = t.save "
+                          "SELECT MIN(t.tag), COUNT(*) AS uses FROM tags t CROSS JOIN saves s ON s.id = t.save "
                           "WHERE s.published = 1 GROUP BY t.tag_folded ORDER BY uses DESC, MIN(t.tag) LIMIT ?");
         s.bind(limit);
         out.clear();
@@ -288,6 +293,18 @@ public:
         return STORE_OK;
     }
 
+    int generation(int64_t& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Read for nearly every request: prepared once.
+        if (!generation_ && sqlite3_prepare_v3(db_, "SELECT n FROM generation", -1, SQLITE_PREPARE_PERSISTENT,
+                                               &generation_, nullptr) != SQLITE_OK)
+            return failed();
+        const int rc = sqlite3_step(generation_);
+        if (rc == SQLITE_ROW) out = sqlite3_column_int64(generation_, 0);
+        sqlite3_reset(generation_);
+        return rc == SQLITE_ROW ? STORE_OK : failed();
+    }
+
 private:
     static constexpr const char* SELECT_SAVE =
         "SELECT s.id, s.owner, u.name, s.name, s.published, s.votes_up, s.votes_down, s.updated "
@@ -352,6 +369,7 @@ private:
     static int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
 
     sqlite3* db_;
+    sqlite3_stmt* generation_ = nullptr;
     std::mutex mutex_;
 };
 

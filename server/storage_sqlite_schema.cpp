@@ -93,6 +93,28 @@ CREATE TABLE releases (
     PRIMARY KEY (architecture, instruction_set)
 );
 )sql",
+    // 4: the change counter that kept answers are checked against, raised by every
+    // change of the tables they are made of (also by the account commands and by
+    // cascades).
+    R"sql(
+CREATE TABLE generation (n INTEGER NOT NULL);
+INSERT INTO generation (n) VALUES (0);
+CREATE TRIGGER users_added AFTER INSERT ON users BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER users_changed AFTER UPDATE ON users BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER users_removed AFTER DELETE ON users BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER saves_added AFTER INSERT ON saves BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER saves_changed AFTER UPDATE ON saves BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER saves_removed AFTER DELETE ON saves BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER votes_added AFTER INSERT ON votes BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER votes_changed AFTER UPDATE ON votes BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER votes_removed AFTER DELETE ON votes BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER tags_added AFTER INSERT ON tags BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER tags_changed AFTER UPDATE ON tags BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER tags_removed AFTER DELETE ON tags BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER tag_votes_added AFTER INSERT ON tag_votes BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER tag_votes_changed AFTER UPDATE ON tag_votes BEGIN UPDATE generation SET n = n + 1; END;
+CREATE TRIGGER tag_votes_removed AFTER DELETE ON tag_votes BEGIN UPDATE generation SET n = n + 1; END;
+)sql",
 };
 static_assert(sizeof MIGRATIONS / sizeof MIGRATIONS[0] == SQLITE_SCHEMA_VERSION);
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-constexpr int SQLITE_SCHEMA_VERSION = 3;
+constexpr int SQLITE_SCHEMA_VERSION = 4;
 
 // Brings the database to version `target` (tests stop at older versions). False with a
 // reason in `error`.

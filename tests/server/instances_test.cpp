@@ -1,6 +1,7 @@
 // Several instances on one PostgreSQL database behind nginx with the configuration of
 // server/deploy/: what one instance writes, the other reads, changes and deletes, and
-// the program's own request bytes (bare "\n" line ends, its multipart) pass nginx.
+// the program's own request bytes (bare "\n" line ends, its multipart) pass nginx; the
+// answers an instance keeps follow at once what the other one writes.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -96,6 +97,102 @@ TEST_P(Instances, WhatOneInstanceWritesTheOtherReadsChangesAndDeletes) {
     ASSERT_EQ(server_command(dir_, with_backend({"user", "role", "bob", "moderator", "--data", data_})).status, 0);
     EXPECT_EQ(at(server_, "/Login.api", {}, "bob").body, "OK MOD");
     EXPECT_EQ(at(second_, "/Login.api", {}, "bob").body, "OK MOD");
+}
+
+// Everything an instance keeps of its answers: the front page, searches, a save's bytes
+// and thumbnail, the gallery's pages and pictures. Each is read twice on the second
+// instance (the second answer may come from what it kept), then the first instance
+// changes the save, and the very next read on the second shows the change.
+TEST_P(Instances, KeptAnswersFollowAtOnceWhatTheOtherInstanceWrites) {
+    const TestWorld& w = test_world(2);
+    const TestWorld& other = test_world(1);
+    const std::vector<ClientPart> content = {{"Name", "kept"}, {"Data:save.bin", w.save}, {"Thumb:thumb.bin", w.thumb}};
+    auto with = [](std::vector<ClientPart> parts, std::vector<ClientPart> more) {
+        parts.insert(parts.end(), more.begin(), more.end());
+        return parts;
+    };
+    Reply up = at(server_, "/Save.api", with(content, {{"Publish", "Public"}}), "alice");
+    ASSERT_EQ(up.body.substr(0, 3), "OK ");
+    const std::string id = up.body.substr(3);
+    const std::string front = "/Search.api?Start=0&Count=20&t=10&ShowVotes=true&Query=";
+
+    struct Seen {
+        Reply front, word, tag, thumb, save, gallery, page, png;
+    };
+    auto read_all = [&] {
+        Seen s;
+        for (int k = 0; k < 2; ++k)
+            s = {at(second_, front),
+                 at(second_, "/Search.api?Query=kept"),
+                 at(second_, "/Search.api?Query=fresh"),
+                 at(second_, "/Get.api?Op=thumb&ID=" + id),
+                 at(second_, "/Get.api?Op=save&ID=" + id),
+                 at(second_, "/"),
+                 at(second_, "/save/" + id),
+                 at(second_, "/thumb/" + id + ".png")};
+        return s;
+    };
+    auto has = [](const Reply& r, const std::string& text) { return r.body.find(text) != std::string::npos; };
+    const std::string line = id + " 1 ";  // the start of its result line, published
+
+    Seen before = read_all();
+    ASSERT_TRUE(has(before.front, line + "0 0 0 alice kept\n")) << before.front.body;
+    ASSERT_TRUE(before.thumb.body == w.thumb);
+    ASSERT_EQ(before.png.status, 200);
+
+    // A vote.
+    ASSERT_EQ(at(server_, "/Vote.api", {{"ID", id}, {"Action", "+"}}, "bob").body, "OK");
+    Seen voted = read_all();
+    EXPECT_TRUE(has(voted.front, line + "1 1 0 alice kept\n")) << voted.front.body;
+    EXPECT_TRUE(has(voted.word, id + " 1 1 0 alice kept\n")) << voted.word.body;
+    EXPECT_TRUE(has(voted.gallery, "+1 / ")) << voted.gallery.body;
+    EXPECT_TRUE(has(voted.page, "+1 / "));
+
+    // A tag: the front page's tag lines, a search for it, the pages.
+    ASSERT_EQ(at(server_, "/Tag.api?Op=" + std::string("добавить"_cp1251), {{"ID", id}, {"Tag", "fresh"}}, "alice").body,
+              "OK fresh");
+    Seen tagged = read_all();
+    EXPECT_TRUE(has(tagged.front, "TAG fresh 1\n")) << tagged.front.body;
+    EXPECT_TRUE(has(tagged.tag, id + " 1 1 0 alice kept\n")) << tagged.tag.body;
+    EXPECT_TRUE(has(tagged.gallery, "fresh"));
+    EXPECT_TRUE(has(tagged.page, "fresh"));
+
+    // New content under the same ID.
+    ASSERT_EQ(at(server_, "/Save.api",
+                 {{"Name", "kept"}, {"Data:save.bin", other.save}, {"Thumb:thumb.bin", other.thumb}, {"Publish", "Public"},
+                  {"ID", id}},
+                 "alice")
+                  .body,
+              "OK " + id);
+    Seen replaced = read_all();
+    EXPECT_TRUE(replaced.thumb.body == other.thumb);
+    EXPECT_TRUE(replaced.save.body == other.save);
+    EXPECT_EQ(replaced.png.status, 200);
+    EXPECT_FALSE(replaced.png.body == before.png.body);
+
+    // Made private: gone for everybody else.
+    ASSERT_EQ(at(server_, "/Save.api", with(content, {{"Publish", "Private"}, {"ID", id}}), "alice").body, "OK " + id);
+    Seen hidden = read_all();
+    EXPECT_FALSE(has(hidden.front, id + " ")) << hidden.front.body;
+    EXPECT_FALSE(has(hidden.front, "TAG fresh"));
+    EXPECT_EQ(hidden.word.body, "");
+    EXPECT_EQ(hidden.thumb.status, 404);
+    EXPECT_EQ(hidden.save.status, 404);
+    EXPECT_FALSE(has(hidden.gallery, "save-" + id));
+    EXPECT_EQ(hidden.page.status, 404);
+    EXPECT_EQ(hidden.png.status, 404);
+
+    // Public again, then deleted.
+    ASSERT_EQ(at(server_, "/Save.api", with(content, {{"Publish", "Public"}, {"ID", id}}), "alice").body, "OK " + id);
+    ASSERT_TRUE(has(read_all().front, line));
+    ASSERT_EQ(at(server_, "/Delete.api", {{"ID", id}}, "alice").body, "OK");
+    Seen deleted = read_all();
+    EXPECT_FALSE(has(deleted.front, id + " "));
+    EXPECT_EQ(deleted.word.body, "");
+    EXPECT_EQ(deleted.thumb.status, 404);
+    EXPECT_EQ(deleted.save.status, 404);
+    EXPECT_EQ(deleted.page.status, 404);
+    EXPECT_EQ(deleted.png.status, 404);
 }
 
 TEST_P(Instances, TheProgramsRequestsPassNginx) {

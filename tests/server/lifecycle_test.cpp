@@ -1,6 +1,7 @@
 // The service as a process: restarts keep everything, a second server on the same data
 // folder is refused, signals stop it cleanly, every request is one log line without
-// secrets, the account commands work beside a running server, and behind a trusted
+// secrets, the account commands work beside a running server (also on the answers it
+// keeps), and behind a trusted
 // proxy the client address it names is the one that counts.
 #include <gtest/gtest.h>
 
@@ -85,6 +86,29 @@ TEST_P(Lifecycle, OneLogLinePerRequestWithoutSecrets) {
          {std::string("alice-secret"), std::string("carols-pass"), signature_of("alice", "alice-secret"),
           md5_hex_text("alice-secret"), std::string("$argon2"), std::string("secret words"), std::string("secret%20")})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+// What the service keeps of its answers follows the account commands beside it.
+TEST_P(Lifecycle, AccountCommandsReachTheKeptAnswers) {
+    const std::string id = upload("bob", "bobs", "Public");
+    const std::string paths[] = {"/Search.api?Start=0&Count=20&t=10&ShowVotes=true&Query=",
+                                 "/Search.api?Query=bobs",
+                                 "/Get.api?Op=thumb&ID=" + id,
+                                 "/Get.api?Op=save&ID=" + id,
+                                 "/",
+                                 "/save/" + id,
+                                 "/thumb/" + id + ".png"};
+    for (const std::string& path : paths)
+        for (int k = 0; k < 2; ++k) ASSERT_EQ(get(path).status, 200) << path;
+    ASSERT_NE(get(paths[0]).body.find(id + " 1 0 0 0 bob bobs\n"), std::string::npos);
+
+    CommandResult removed = server_command(dir_, with_backend({"user", "remove", "bob", "--data", data_}));
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(get(paths[0]).body.find(id + " "), std::string::npos) << get(paths[0]).body;
+    EXPECT_EQ(get(paths[1]).body, "");
+    for (int k = 2; k < 4; ++k) EXPECT_EQ(get(paths[k]).status, 404) << paths[k];
+    EXPECT_EQ(get("/").body.find("save-" + id), std::string::npos);
+    for (int k = 5; k < 7; ++k) EXPECT_EQ(get(paths[k]).status, 404) << paths[k];
 }
 
 TEST_P(Lifecycle, AccountCommandsBesideARunningServer) {

@@ -1,10 +1,11 @@
 // The PostgreSQL backend's schema: a new database gets the current version, several
-// programs opening one new database at once migrate it once, and a database newer than
-// the program is refused.
+// programs opening one new database at once migrate it once, a database newer than the
+// program is refused, and the change counter follows the changes of any instance.
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "generation_changes.h"
 #include "postgres_cluster.h"
 #include "server/storage.h"
 #include "server/storage_postgres_schema.h"
@@ -85,6 +86,19 @@ TEST(PostgresStorage, AnUnreachableDatabaseIsAClearError) {
     std::string error;
     EXPECT_FALSE(storage_open_postgres("postgresql://tevrin@127.0.0.1:" + std::to_string(free_port()) + "/none", error));
     EXPECT_NE(error.find("cannot connect to PostgreSQL"), std::string::npos) << error;
+}
+
+TEST(PostgresStorage, EveryChangeRaisesTheGenerationOtherInstancesRead) {
+    PostgresCluster* cluster = shared_postgres();
+    ASSERT_TRUE(cluster);
+    const std::string db = cluster->create_database("generation");
+    ASSERT_FALSE(db.empty());
+    std::string error;
+    auto writer = storage_open_postgres(db, error);
+    ASSERT_TRUE(writer) << error;
+    auto reader = storage_open_postgres(db, error);
+    ASSERT_TRUE(reader) << error;
+    expect_changes_raise_the_generation(*writer, *reader);
 }
 
 }  // namespace

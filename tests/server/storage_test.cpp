@@ -1,10 +1,11 @@
 // The storage interface on its own, for what the requests cannot show: the schema
-// version on disk, a database newer than the program, and removals that take
-// everything hanging on a user or save.
+// version on disk, a database newer than the program, removals that take everything
+// hanging on a user or save, and the change counter another program on the file sees.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "cli_support.h"
+#include "generation_changes.h"
 #include "server/storage.h"
 #include "server/storage_sqlite_schema.h"
 
@@ -126,6 +127,16 @@ TEST(SqliteStorage, AnOlderDatabaseIsMigratedWithItsData) {
     EXPECT_EQ(s->throttle_add(1, "ann", 100, 60, events), STORE_OK);
     EXPECT_EQ(events, 1);
     EXPECT_EQ(s->release_put("Linux64", "SSE2", {1, 2, std::string(128, 'a'), {3}}), STORE_OK);
+}
+
+TEST(SqliteStorage, EveryChangeRaisesTheGenerationOthersOnTheFileRead) {
+    TempFolder dir;
+    std::string error;
+    auto writer = storage_open_sqlite(dir / "t.db", error);
+    ASSERT_TRUE(writer) << error;
+    auto reader = storage_open_sqlite(dir / "t.db", error);  // as the service beside an account command
+    ASSERT_TRUE(reader) << error;
+    expect_changes_raise_the_generation(*writer, *reader);
 }
 
 }  // namespace
