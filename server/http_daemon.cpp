@@ -29,7 +29,7 @@ constexpr unsigned MAX_CONNECTIONS = 512;
 // Memory of one connection for its request line and headers: room for the longest
 // target we answer (MAX_TARGET) and ordinary headers. libmicrohttpd clears all of it
 // before every request of a kept-alive connection, so it is not larger than that.
-constexpr std::size_t CONNECTION_MEMORY = MAX_TARGET + (32u << 10);
+constexpr std::size_t CONNECTION_MEMORY = MAX_TARGET + (16u << 10);
 
 // One request between its first line and its completion.
 struct Exchange {
@@ -204,11 +204,11 @@ void on_library_message(void*, const char* format, va_list args) {
 }
 
 // Threads that serve the connections, each many of them through its own epoll set. A
-// request blocks its thread while its handler runs (a database query, at most a few
-// Argon2id checks at once), so there are a few per core.
+// request blocks its thread while its handler runs (a database round trip, at most a
+// few Argon2id checks at once), so there are several per core.
 unsigned daemon_threads() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores * 2u, 8u, 64u);
+    return std::clamp(cores * 4u, 16u, 64u);
 }
 
 // A bound, listening socket for "ADDR:PORT" ("[ADDR]:PORT" for IPv6), or -1.
@@ -278,7 +278,7 @@ HttpDaemon* daemon_start(Service& service, const std::string& listen, std::strin
     const unsigned per_address = service.trusted_proxy.empty() ? service.connections_per_address : 0u;
     d->mhd = MHD_start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_USE_ERROR_LOG, 0, nullptr, nullptr, &on_request, d,
-        MHD_OPTION_THREAD_POOL_SIZE, daemon_threads(), MHD_OPTION_EXTERNAL_LOGGER, &on_library_message, d,
+        MHD_OPTION_EXTERNAL_LOGGER, &on_library_message, d, MHD_OPTION_THREAD_POOL_SIZE, daemon_threads(),
         MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_URI_LOG_CALLBACK, &on_uri, d, MHD_OPTION_NOTIFY_COMPLETED,
         &on_completed, d, MHD_OPTION_CONNECTION_TIMEOUT, 30u, MHD_OPTION_CONNECTION_LIMIT, MAX_CONNECTIONS,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, per_address, MHD_OPTION_CONNECTION_MEMORY_LIMIT, CONNECTION_MEMORY,

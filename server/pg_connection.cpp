@@ -107,14 +107,15 @@ std::vector<uint8_t> PgResult::vector_at(int row, int column) const {
 
 bool PgPool::open(const std::string& conninfo, int size, std::string& error) {
     conninfo_ = conninfo;
+    // The first connection now, to know the database is there; the others when as many
+    // operations run at once.
     slots_.resize(static_cast<std::size_t>(size));
-    for (Slot& slot : slots_) {
-        slot.conn = PQconnectdb(conninfo_.c_str());
-        if (PQstatus(slot.conn) != CONNECTION_OK) {
-            error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(slot.conn);
-            while (!error.empty() && error.back() == '\n') error.pop_back();
-            return false;
-        }
+    Slot& first = slots_[0];
+    first.conn = PQconnectdb(conninfo_.c_str());
+    if (PQstatus(first.conn) != CONNECTION_OK) {
+        error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(first.conn);
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        return false;
     }
     return true;
 }
@@ -126,18 +127,23 @@ PgPool::~PgPool() {
 PgPool::Slot* PgPool::take() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        // An open connection that is free, else a slot not opened yet.
+        Slot* free = nullptr;
         for (Slot& slot : slots_)
-            if (!slot.busy) {
-                slot.busy = true;
-                lock.unlock();
+            if (!slot.busy && (!free || (slot.conn && !free->conn))) free = &slot;
+        if (free) {
+            free->busy = true;
+            lock.unlock();
+            if (!free->conn) {
+                free->conn = PQconnectdb(conninfo_.c_str());
+            } else if (PQstatus(free->conn) != CONNECTION_OK) {
                 // A connection lost (the database restarted) is opened again; its
                 // prepared statements went with it.
-                if (PQstatus(slot.conn) != CONNECTION_OK) {
-                    PQreset(slot.conn);
-                    slot.prepared.clear();
-                }
-                return &slot;
+                PQreset(free->conn);
+                free->prepared.clear();
             }
+            return free;
+        }
         freed_.wait(lock);
     }
 }

@@ -60,7 +60,9 @@ private:
 
 class PgPool {
 public:
-    // Opens `size` connections to `conninfo`. False with a reason in `error`.
+    // A pool of up to `size` connections to `conninfo`: the first opened at once (false
+    // with a reason in `error` when it cannot be), the others when operations need
+    // them.
     bool open(const std::string& conninfo, int size, std::string& error);
     ~PgPool();
 

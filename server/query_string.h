@@ -8,7 +8,7 @@
 
 #include "server/fields.h"
 
-constexpr std::size_t MAX_TARGET = 65536;  // longer targets are refused (414)
+constexpr std::size_t MAX_TARGET = 16384;  // longer targets are refused (414)
 
 struct Target {
     std::string path;  // raw bytes before "?" (not decoded: paths are compared exactly)

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr int POOL_SIZE = 8;
+// Connections of one instance at most, opened as requests need them: a request waits for
+// its database round trip on one, so as many as requests run at once pay.
+constexpr int POOL_SIZE = 32;
 
 // SQLSTATE codes of refused changes.
 constexpr const char* UNIQUE_VIOLATION = "23505";

@@ -2,9 +2,11 @@
 // synchronous commits and foreign keys on. One connection serves every thread, one
 // operation at a time; other programs (the account commands) may use the file at the
 // same time and wait for each other up to a few seconds.
+#include <atomic>
 #include <ctime>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "server/sqlite_statement.h"
 #include "server/storage.h"
@@ -16,9 +18,12 @@ constexpr int BUSY_TIMEOUT_MS = 5000;
 
 class SqliteStorage final : public Storage {
 public:
-    explicit SqliteStorage(sqlite3* db) : db_(db) {}
+    SqliteStorage(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     ~SqliteStorage() override {
-        sqlite3_finalize(generation_);
+        for (Reader& r : readers_) {
+            sqlite3_finalize(r.counter);
+            sqlite3_close(r.db);
+        }
         sqlite3_close(db_);
     }
 
@@ -32,15 +37,17 @@ public:
     }
 
     int user_find(const std::string& name, UserRecord& out) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock;
+        Reader* r = reader(lock);
+        if (!r) return STORE_FAILED;
         // The first comparison uses the name's index (any letter case), the second
         // keeps only the exact name.
-        SqliteStatement s(db_,
+        SqliteStatement s(r->db,
                           "SELECT id, name, password_hash, role FROM users WHERE name = ?1 AND name = ?1 COLLATE BINARY");
         s.bind_text(name);
         int rc = s.step();
         if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
-        if (rc != SQLITE_ROW) return failed();
+        if (rc != SQLITE_ROW) return failed(r->db);
         out.id = s.column_int(0);
         out.name = s.column_bytes(1);
         out.password_hash = s.column_bytes(2);
@@ -88,24 +95,28 @@ public:
     }
 
     int save_find(int64_t id, SaveRecord& out) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        SqliteStatement s(db_, std::string(SELECT_SAVE) + " WHERE s.id = ?");
+        std::unique_lock<std::mutex> lock;
+        Reader* r = reader(lock);
+        if (!r) return STORE_FAILED;
+        SqliteStatement s(r->db, std::string(SELECT_SAVE) + " WHERE s.id = ?");
         s.bind(id);
         int rc = s.step();
         if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
-        if (rc != SQLITE_ROW) return failed();
+        if (rc != SQLITE_ROW) return failed(r->db);
         out = read_save(s);
         return STORE_OK;
     }
 
     int save_bytes(int64_t id, int which, std::vector<uint8_t>& out) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        SqliteStatement s(db_, which == SAVE_BYTES_THUMB ? "SELECT thumb FROM saves WHERE id = ?"
+        std::unique_lock<std::mutex> lock;
+        Reader* r = reader(lock);
+        if (!r) return STORE_FAILED;
+        SqliteStatement s(r->db, which == SAVE_BYTES_THUMB ? "SELECT thumb FROM saves WHERE id = ?"
                                                          : "SELECT data FROM saves WHERE id = ?");
         s.bind(id);
         int rc = s.step();
         if (rc == SQLITE_DONE) return STORE_NOT_FOUND;
-        if (rc != SQLITE_ROW) return failed();
+        if (rc != SQLITE_ROW) return failed(r->db);
         out = s.column_vector(0);
         return STORE_OK;
     }
@@ -133,8 +144,10 @@ public:
         sql += f.by_date ? " ORDER BY s.updated DESC, s.id DESC"
                          : " ORDER BY (s.votes_up - s.votes_down) DESC, s.updated DESC, s.id DESC";
         sql += " LIMIT ? OFFSET ?";
-        std::lock_guard<std::mutex> lock(mutex_);
-        SqliteStatement s(db_, sql);
+        std::unique_lock<std::mutex> lock;
+        Reader* r = reader(lock);
+        if (!r) return STORE_FAILED;
+        SqliteStatement s(r->db, sql);
         if (f.id) s.bind(f.id);
         if (!f.owner.empty()) s.bind_text(f.owner);
         for (const std::string& word : f.words) s.bind_blob(word).bind_blob(word);
@@ -142,29 +155,33 @@ public:
         out.clear();
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) out.push_back(read_save(s));
-        return rc == SQLITE_DONE ? STORE_OK : failed();
+        return rc == SQLITE_DONE ? STORE_OK : failed(r->db);
     }
 
     int top_tags(int64_t limit, std::vector<TagCount>& out) override {
         // Counted from the tags' side (CROSS JOIN keeps that order): the work grows with
         // the tags, not with every published save.
-        std::lock_guard<std::mutex> lock(mutex_);
-        SqliteStatement s(db_,
+        std::unique_lock<std::mutex> lock;
+        Reader* r = reader(lock);
+        if (!r) return STORE_FAILED;
+        SqliteStatement s(r->db,
                           "SELECT MIN(t.tag), COUNT(*) AS uses FROM tags t CROSS JOIN saves s ON s.id = t.save "
                           "WHERE s.published = 1 GROUP BY t.tag_folded ORDER BY uses DESC, MIN(t.tag) LIMIT ?");
         s.bind(limit);
         out.clear();
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) out.push_back({s.column_bytes(0), s.column_int(1)});
-        return rc == SQLITE_DONE ? STORE_OK : failed();
+        return rc == SQLITE_DONE ? STORE_OK : failed(r->db);
     }
 
     int vote_get(int64_t save, int64_t user, int& direction) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        SqliteStatement s(db_, "SELECT direction FROM votes WHERE save = ? AND user = ?");
+        std::unique_lock<std::mutex> lock;
+        Reader* r = reader(lock);
+        if (!r) return STORE_FAILED;
+        SqliteStatement s(r->db, "SELECT direction FROM votes WHERE save = ? AND user = ?");
         s.bind(save).bind(user);
         int rc = s.step();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(r->db);
         direction = rc == SQLITE_ROW ? static_cast<int>(s.column_int(0)) : 0;
         return STORE_OK;
     }
@@ -178,13 +195,15 @@ public:
     }
 
     int tags_list(int64_t save, std::vector<std::string>& out) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        SqliteStatement s(db_, "SELECT tag FROM tags WHERE save = ? ORDER BY id");
+        std::unique_lock<std::mutex> lock;
+        Reader* r = reader(lock);
+        if (!r) return STORE_FAILED;
+        SqliteStatement s(r->db, "SELECT tag FROM tags WHERE save = ? ORDER BY id");
         s.bind(save);
         out.clear();
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) out.push_back(s.column_bytes(0));
-        return rc == SQLITE_DONE ? STORE_OK : failed();
+        return rc == SQLITE_DONE ? STORE_OK : failed(r->db);
     }
 
     int tag_add(int64_t save, const std::string& tag, const std::string& tag_folded) override {
@@ -294,15 +313,17 @@ public:
     }
 
     int generation(int64_t& out) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Read for nearly every request: prepared once.
-        if (!generation_ && sqlite3_prepare_v3(db_, "SELECT n FROM generation", -1, SQLITE_PREPARE_PERSISTENT,
-                                               &generation_, nullptr) != SQLITE_OK)
-            return failed();
-        const int rc = sqlite3_step(generation_);
-        if (rc == SQLITE_ROW) out = sqlite3_column_int64(generation_, 0);
-        sqlite3_reset(generation_);
-        return rc == SQLITE_ROW ? STORE_OK : failed();
+        std::unique_lock<std::mutex> lock;
+        Reader* r = reader(lock);
+        if (!r) return STORE_FAILED;
+        // Read for nearly every request: prepared once per reader.
+        if (!r->counter && sqlite3_prepare_v3(r->db, "SELECT n FROM generation", -1, SQLITE_PREPARE_PERSISTENT,
+                                              &r->counter, nullptr) != SQLITE_OK)
+            return failed(r->db);
+        const int rc = sqlite3_step(r->counter);
+        if (rc == SQLITE_ROW) out = sqlite3_column_int64(r->counter, 0);
+        sqlite3_reset(r->counter);
+        return rc == SQLITE_ROW ? STORE_OK : failed(r->db);
     }
 
 private:
@@ -359,8 +380,9 @@ private:
         return failed();
     }
 
-    int failed() {
-        std::fprintf(stderr, "tevrin-server: database error: %s\n", sqlite3_errmsg(db_));
+    int failed() { return failed(db_); }
+    static int failed(sqlite3* db) {
+        std::fprintf(stderr, "tevrin-server: database error: %s\n", sqlite3_errmsg(db));
         return STORE_FAILED;
     }
 
@@ -368,9 +390,48 @@ private:
 
     static int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
 
+    // A read-only connection of its own for reads, so that they neither wait for the one
+    // connection of the writes (a commit waits for the disk) nor for each other (the
+    // write-ahead log lets readers and a writer work at once); opened at its first use.
+    struct Reader {
+        std::mutex mutex;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* counter = nullptr;  // the change counter's statement
+    };
+    static constexpr unsigned READERS = 8;
+
+    // A free reader, locked in `lock` (the next one waited for when all are busy); nullptr
+    // when its connection cannot be opened.
+    Reader* reader(std::unique_lock<std::mutex>& lock) {
+        const unsigned first = next_reader_.fetch_add(1, std::memory_order_relaxed);
+        Reader* r = nullptr;
+        for (unsigned k = 0; k < READERS && !r; ++k) {
+            Reader& candidate = readers_[(first + k) % READERS];
+            std::unique_lock<std::mutex> tried(candidate.mutex, std::try_to_lock);
+            if (tried.owns_lock()) r = &candidate, lock = std::move(tried);
+        }
+        if (!r) {
+            r = &readers_[first % READERS];
+            lock = std::unique_lock<std::mutex>(r->mutex);
+        }
+        if (r->db) return r;
+        if (sqlite3_open_v2(path_.c_str(), &r->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "tevrin-server: cannot open the database to read: %s\n",
+                         r->db ? sqlite3_errmsg(r->db) : "out of memory");
+            sqlite3_close(r->db);
+            r->db = nullptr;
+            return nullptr;
+        }
+        sqlite3_busy_timeout(r->db, BUSY_TIMEOUT_MS);
+        sqlite3_extended_result_codes(r->db, 1);
+        return r;
+    }
+
     sqlite3* db_;
-    sqlite3_stmt* generation_ = nullptr;
+    std::string path_;
     std::mutex mutex_;
+    Reader readers_[READERS];
+    std::atomic<unsigned> next_reader_{0};
 };
 
 }  // namespace
@@ -410,5 +471,5 @@ std::unique_ptr<Storage> storage_open_sqlite(const std::string& path, std::strin
         sqlite3_close(db);
         return nullptr;
     }
-    return std::make_unique<SqliteStorage>(db);
+    return std::make_unique<SqliteStorage>(db, path);
 }
