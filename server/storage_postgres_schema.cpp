@@ -133,7 +133,9 @@ constexpr const char* LOCK = "SELECT pg_advisory_xact_lock(4157270149)";
 
 bool postgres_migrate(PgConnection& db, std::string& error, int target) {
     for (;;) {
-        if (!db.script("BEGIN").ok() || !db.script(LOCK).ok() ||
+        // Quiet inside the transaction: "already exists, skipping" at every start is no news.
+        if (!db.script("BEGIN").ok() || !db.script("SET LOCAL client_min_messages = warning").ok() ||
+            !db.script(LOCK).ok() ||
             !db.script("CREATE TABLE IF NOT EXISTS tevrin_schema (version bigint NOT NULL)").ok()) {
             error = "cannot open the database for writing";
             return false;

@@ -114,6 +114,7 @@ TEST_P(Lifecycle, AccountCommandsReachTheKeptAnswers) {
 TEST_P(Lifecycle, AccountCommandsBesideARunningServer) {
     CommandResult added = server_command(dir_, with_backend({"user", "add", "erin", "--data", data_}), "erin-secret\n");
     ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.err, "tevrin-server: added user 'erin'\n");  // its one line, no database chatter
     EXPECT_EQ(send(client_get("h", "/Login.api", "erin", "erin-secret")).body, "OK");
     EXPECT_EQ(server_command(dir_, with_backend({"user", "role", "erin", "moderator", "--data", data_})).status, 0);
     EXPECT_EQ(send(client_get("h", "/Login.api", "erin", "erin-secret")).body, "OK MOD");
