@@ -503,7 +503,7 @@ TEST_F(CrashTest, PostgresInstanceKilledUnderUploadsLosesNothingWhileTheOtherSer
                   std::vector<std::string>{"0"});
         // Every b-tree index agrees with its table.
         EXPECT_EQ(pg_values(db,
-                            "CREATE EXTENSION IF NOT EXISTS amcheck; "
+                            "SET client_min_messages = warning; CREATE EXTENSION IF NOT EXISTS amcheck; "
                             "SELECT COUNT(bt_index_check(c.oid, true)) >= 5 FROM pg_index i "
                             "JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_am m ON m.oid = c.relam "
                             "WHERE m.amname = 'btree' AND c.relnamespace = 'public'::regnamespace"),
@@ -519,7 +519,7 @@ TEST_F(CrashTest, KilledWhileMakingItsDatabaseStartsAgain) {
     ASSERT_TRUE(cluster.start(true)) << "initdb or postgres failed (make test installs PostgreSQL)";
     std::mt19937 rng(seed_);
     constexpr int ROUNDS = 8;
-    int versions_at_kill[5] = {};  // no database yet, versions 0..3
+    int at_kill[3] = {};  // no schema yet, part way (an older version), whole
     for (int round = 0; round < 2 * ROUNDS; ++round) {
         const bool postgres = round >= ROUNDS;
         const std::string data = dir_ / ("start-" + std::to_string(round));
@@ -542,8 +542,9 @@ TEST_F(CrashTest, KilledWhileMakingItsDatabaseStartsAgain) {
                 version = sqlite_values(db, "PRAGMA user_version");
             sqlite3_close(db);
         }
-        const int at_kill = version.size() == 1 && version[0].size() == 1 ? version[0][0] - '0' + 1 : 0;
-        ++versions_at_kill[at_kill >= 0 && at_kill < 5 ? at_kill : 0];
+        const int current = postgres ? POSTGRES_SCHEMA_VERSION : SQLITE_SCHEMA_VERSION;
+        const bool read = version.size() == 1 && version[0].rfind("error", 0) != 0;
+        ++at_kill[!read || version[0] == "0" ? 0 : version[0] == std::to_string(current) ? 2 : 1];
 
         ServerProcess again;
         ASSERT_TRUE(again.start(data, dir_ / "start.log", extra)) << again.log();
@@ -562,9 +563,7 @@ TEST_F(CrashTest, KilledWhileMakingItsDatabaseStartsAgain) {
             sqlite3_close(db);
         }
     }
-    std::printf("at the kills: %d times no schema yet, %d at version 0, %d at 1, %d at 2, %d at 3\n",
-                versions_at_kill[0], versions_at_kill[1], versions_at_kill[2], versions_at_kill[3],
-                versions_at_kill[4]);
+    std::printf("at the kills: %d times no schema yet, %d part way, %d whole\n", at_kill[0], at_kill[1], at_kill[2]);
 }
 
 }  // namespace
