@@ -189,9 +189,16 @@ void on_completed(void*, MHD_Connection*, void** context, MHD_RequestTermination
     char status[8] = "-";
     if (ex->answered) std::snprintf(status, sizeof status, "%d", ex->status);
     const std::string user = loggable_path(ex->user);
-    std::fprintf(stderr, "%s %s %s %s %s %.1f ms%s%s\n", when, ex->address.empty() ? "-" : ex->address.c_str(),
-                 ex->method.empty() ? "-" : ex->method.c_str(), loggable_path(ex->target).c_str(), status, ms,
-                 user.empty() ? "" : " user=", user.c_str());
+    // One write of the whole line, without standard error's lock: the line stays whole
+    // beside the other threads' lines, and they do not wait for each other.
+    char line[512];
+    int n = std::snprintf(line, sizeof line, "%s %s %s %s %s %.1f ms%s%s\n", when,
+                          ex->address.empty() ? "-" : ex->address.c_str(), ex->method.empty() ? "-" : ex->method.c_str(),
+                          loggable_path(ex->target).c_str(), status, ms, user.empty() ? "" : " user=", user.c_str());
+    if (n > 0) {
+        if (n >= static_cast<int>(sizeof line)) n = sizeof line - 1, line[n - 1] = '\n';
+        [[maybe_unused]] ssize_t written = write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+    }
     delete ex;
 }
 

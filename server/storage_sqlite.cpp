@@ -437,6 +437,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Storage> storage_open_sqlite(const std::string& path, std::string& error) {
+    // No memory statistics: they would take one global lock for every allocation of
+    // every connection (refused, and harmless, once SQLite is in use).
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
