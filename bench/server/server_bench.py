@@ -5,7 +5,8 @@ fixed number of connections against: the front-page search, a search with a word
 thumbnail, and the front page with 5% uploads mixed in; beside them nginx serving the
 same thumbnail bytes as a static file, in the same run. Once on SQLite (one instance),
 once on PostgreSQL with two instances behind nginx (server/deploy/nginx.conf). Prints
-requests per second and latency percentiles (p50, p99) of each.
+requests per second and latency percentiles (p50, p99) of each, its rate as a share of
+nginx's (run before and after the service's cases), and the machine's load.
 """
 import argparse
 import bz2
@@ -44,6 +45,12 @@ def wait_port(port, seconds=20):
         except OSError:
             time.sleep(0.05)
     return False
+
+
+def load():
+    """The machine's load averages over 1, 5 and 15 minutes, as uptime shows them."""
+    with open("/proc/loadavg") as f:
+        return ", ".join(f.read().split()[:3])
 
 
 def md5(text):
@@ -213,20 +220,25 @@ class Bench:
         rows = [("front page", FRONT, None), ("search a word", "/Search.api?Query=lava&Start=0&Count=16", None),
                 ("thumbnail", "/Get.api?Op=thumb&ID=%d" % first_id, None),
                 ("front page + 5% uploads", "/", self.upload_script()),
-                ("nginx static thumbnail", None, None)]
-        print("\n%s (%d saves, %d connections, %d s each)" % (title, self.args.saves, self.args.connections,
-                                                               self.args.seconds))
-        print("%-26s %12s %10s %10s %8s" % ("", "requests/s", "p50 ms", "p99 ms", "failed"))
-        rates = {}
-        for name, path, script in rows:
-            if path is None:
-                rate, p50, p99, errors = self.wrk(static_port, "/thumb.bin")
-            else:
-                rate, p50, p99, errors = self.wrk(port, path, script)
-            rates[name] = rate
-            print("%-26s %12.0f %10.2f %10.2f %8d" % (name, rate, p50, p99, errors))
-        if rates["nginx static thumbnail"]:
-            print("thumbnails at %.2f of nginx's rate" % (rates["thumbnail"] / rates["nginx static thumbnail"]))
+                ("nginx static thumbnail", None, None)]  # the mean of a run before and one after
+        print("\n%s (%d saves, %d connections, %d s each; load %s)" % (title, self.args.saves, self.args.connections,
+                                                                         self.args.seconds, load()))
+        print("%-26s %12s %10s %10s %8s %8s" % ("", "requests/s", "p50 ms", "p99 ms", "failed", "/ nginx"))
+        # nginx before and after the service's cases, so that every row can be given as a
+        # share of its rate on the same machine at about the same time.
+        measured = {}
+        static = [self.wrk(static_port, "/thumb.bin")]
+        for name, path, script in rows[:-1]:
+            measured[name] = self.wrk(port, path, script)
+        static.append(self.wrk(static_port, "/thumb.bin"))
+        measured[rows[-1][0]] = tuple(sum(run[k] for run in static) / len(static) for k in range(4))
+        static_rate = measured[rows[-1][0]][0]
+        for name, _, _ in rows:
+            rate, p50, p99, errors = measured[name]
+            share = rate / static_rate if static_rate else float("nan")
+            print("%-26s %12.0f %10.2f %10.2f %8d %8.2f" % (name, rate, p50, p99, errors, share))
+        print("nginx before and after: %.0f and %.0f requests/s" % (static[0][0], static[1][0]))
+        print("load after the run: %s" % load())
         sys.stdout.flush()
 
     def run(self):
