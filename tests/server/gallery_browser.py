@@ -9,10 +9,9 @@ import os
 import sys
 
 from selenium import webdriver
-from selenium.common.exceptions import NoAlertPresentException
+from selenium.common.exceptions import NoAlertPresentException, WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 
@@ -30,11 +29,13 @@ def browser(profile, log):
 
 def navigate(driver, action):
     """Runs an action that loads another page (a click, a submit) and waits until the
-    new page is there: a click returns before the browser has left the old one."""
-    old = driver.find_element(By.TAG_NAME, "html")
+    new page is there and loaded: a click returns before the browser has left the old
+    one. The old page is marked with a script variable the new one does not have, since
+    asking for an element of a page being replaced can fail in more ways than one."""
+    driver.execute_script("window.oldPage = true")
     action()
-    WebDriverWait(driver, 30).until(expected_conditions.staleness_of(old))
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
+    WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(
+        lambda d: d.execute_script("return window.oldPage === undefined && document.readyState === 'complete'"))
 
 
 def no_script_ran(driver):
