@@ -44,7 +44,7 @@ TEST(HttpFailure, UnknownHostIs602) {
 TEST(HttpFailure, RefusedConnectionIs600) {
     ASSERT_EQ(net_start(nullptr), 1);
     int status = 0;
-    const std::string url = "127.0.0.1:" + std::to_string(unused_port()) + "/";
+    const std::string url = "127.0.0.1:" + std::to_string(free_loopback_port()) + "/";
     http_get(url.c_str(), &status, nullptr);
     EXPECT_EQ(status, HTTP_INTERNAL_CLIENT_ERROR);
     net_stop();

@@ -12,22 +12,9 @@
 #include <vector>
 
 #include "net/http.h"
+#include "tests/loopback.h"
 #include "tests/net/raw_server.h"
 #include "version/version.h"
-
-// A port on 127.0.0.1 that nobody listens on (for a server to be started on, or to be
-// refused by).
-inline int unused_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 struct Answer {
     int status = 0;

@@ -25,14 +25,7 @@ namespace {
 // True once something accepts connections on the port (up to ten seconds).
 bool wait_for_port(int port) {
     for (int i = 0; i < 500; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        const int ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        close(fd);
-        if (ok) return true;
+        if (loopback_accepts(port)) return true;
         usleep(20000);
     }
     return false;
@@ -76,7 +69,7 @@ protected:
         ASSERT_FALSE(dir.path.empty());
         // Readable by any user, whichever user nginx serves the files as.
         chmod(dir.path.c_str(), 0755);
-        proxy_port = unused_port();
+        proxy_port = free_loopback_port();
         write_text(dir / "tinyproxy.conf", "Port " + std::to_string(proxy_port) +
                                                "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
                                                "MaxClients 16\nLogLevel Info\nDisableViaHeader Yes\n");
@@ -93,7 +86,7 @@ protected:
     }
 
     void start_nginx() {
-        nginx_port = unused_port();
+        nginx_port = free_loopback_port();
         std::filesystem::create_directories(dir.path / "www");
         std::filesystem::create_directories(dir.path / "temp");
         const std::string d = dir.path.string();
@@ -112,7 +105,7 @@ protected:
     }
 
     void start_echo() {
-        echo_port = unused_port();
+        echo_port = free_loopback_port();
         echo = start({"/usr/bin/python3", TEVRIN_NET_TEST_DIR "/echo_server.py", std::to_string(echo_port)},
                      dir / "echo.log");
         ASSERT_GT(echo.pid, 0);

@@ -79,7 +79,7 @@ int fixed_port() {
         if (std::fscanf(f, "%d %d", &low, &high) != 2) low = 32768;
         std::fclose(f);
     }
-    if (low < 11000) return free_port();
+    if (low < 11000) return free_loopback_port();
     std::mt19937 rng(std::random_device{}());
     for (int tries = 0; tries < 100; ++tries) {
         const int port = low - 10000 + static_cast<int>(rng() % 10000);
@@ -92,7 +92,7 @@ int fixed_port() {
         close(fd);
         if (free) return port;
     }
-    return free_port();
+    return free_loopback_port();
 }
 
 // One line of a search answer: "ID PUBLISHED UP DOWN AUTHOR NAME".

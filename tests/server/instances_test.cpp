@@ -39,7 +39,7 @@ protected:
     // nginx with the deployed configuration, its two instances and its port put in.
     void start_nginx() {
         std::string site = read_text(TEVRIN_SOURCE_DIR "/server/deploy/nginx.conf");
-        nginx_port_ = free_port();
+        nginx_port_ = free_loopback_port();
         ASSERT_TRUE(replace_all(site, "127.0.0.1:8081", server_.host()));
         ASSERT_TRUE(replace_all(site, "127.0.0.1:8082", second_.host()));
         ASSERT_TRUE(replace_all(site, "listen 80;", "listen 127.0.0.1:" + std::to_string(nginx_port_) + ";"));

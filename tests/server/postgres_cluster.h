@@ -19,21 +19,7 @@
 #include <vector>
 
 #include "server_process.h"
-
-// A port of 127.0.0.1 that was free a moment ago.
-inline int free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
+#include "tests/loopback.h"
 
 inline std::string postgres_bin(const char* tool) {
     // Debian keeps the server programs under /usr/lib/postgresql/VERSION/bin.
@@ -65,7 +51,7 @@ public:
         if (run_as_owner({postgres_bin("initdb"), "-D", data, "-A", "trust", "-U", "tevrin", "--no-sync",
                           "--locale=C", "-E", "UTF8"}, log) != 0)
             return false;
-        port_ = free_port();
+        port_ = free_loopback_port();
         std::vector<std::string> server = {postgres_bin("postgres"), "-D", data, "-k", folder_, "-p",
                                            std::to_string(port_), "-c", "listen_addresses=127.0.0.1",
                                            "-c", "max_connections=200", "-c", "shared_buffers=32MB"};

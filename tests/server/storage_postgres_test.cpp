@@ -84,7 +84,7 @@ TEST(PostgresStorage, AnOlderDatabaseIsMigratedWithItsData) {
 
 TEST(PostgresStorage, AnUnreachableDatabaseIsAClearError) {
     std::string error;
-    EXPECT_FALSE(storage_open_postgres("postgresql://tevrin@127.0.0.1:" + std::to_string(free_port()) + "/none", error));
+    EXPECT_FALSE(storage_open_postgres("postgresql://tevrin@127.0.0.1:" + std::to_string(free_loopback_port()) + "/none", error));
     EXPECT_NE(error.find("cannot connect to PostgreSQL"), std::string::npos) << error;
 }
 

@@ -220,7 +220,7 @@ TEST_F(BrowserEdgeTest, GarbageLeavesTheWorldAndClearsOnlyTheOpenSave) {
 TEST_F(BrowserEdgeTest, AServiceThatIsDownShowsTheCodeAndKeepsTheWorld) {
     build_world(8);
     const std::vector<uint32_t> world = world_picture();
-    const int port = TestService::free_port();  // nothing listens there
+    const int port = free_loopback_port();  // nothing listens there
     std::snprintf(service_host, sizeof service_host, "127.0.0.1:%d", port);
     sign_in("anna", "sand-11");
     std::snprintf(save_name, sizeof save_name, "Down");

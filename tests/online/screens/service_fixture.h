@@ -20,6 +20,7 @@
 
 #include "app/settings.h"
 #include "net/http.h"
+#include "tests/loopback.h"
 
 class TestService {
 public:
@@ -28,7 +29,7 @@ public:
         char dir[] = "/tmp/tevrin-service-XXXXXX";
         if (!mkdtemp(dir)) return;
         data_ = dir;
-        port_ = free_port();
+        port_ = free_loopback_port();
         if (port_ <= 0) return;
         const std::string listen = "127.0.0.1:" + std::to_string(port_);
         pid_ = fork();
@@ -41,7 +42,7 @@ public:
             _exit(127);
         }
         for (int i = 0; i < 500 && pid_ > 0; ++i) {
-            if (accepts()) {
+            if (loopback_accepts(port_)) {
                 ok_ = true;
                 break;
             }
@@ -78,35 +79,7 @@ public:
         pid_ = -1;
     }
 
-    // A port of 127.0.0.1 that nothing listens on right now.
-    static int free_port() {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        if (s < 0) return -1;
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        int port = -1;
-        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port = ntohs(a.sin_port);
-        close(s);
-        return port;
-    }
-
 private:
-    bool accepts() const {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        if (s < 0) return false;
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port_));
-        const bool up = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(s);
-        return up;
-    }
-
     std::string data_;
     int port_ = -1;
     pid_t pid_ = -1;
