@@ -87,15 +87,15 @@ TEST_F(ServiceHostTest, FileKeepsTheHostAndNothingElse) {
     read_service_host_file();  // no file: the default stays
     EXPECT_STREQ(service_host, DEFAULT_SERVICE_HOST);
 
-    set_service_host("10.1.2.3:81");
+    set_service_host("192.0.2.3:81");
     write_service_host_file();
-    EXPECT_EQ(file_text(SERVICE_HOST_PATH), "10.1.2.3:81\n");
+    EXPECT_EQ(file_text(SERVICE_HOST_PATH), "192.0.2.3:81\n");
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
     EXPECT_EQ(files, 1) << "no temporary left";
     set_service_host("");
     read_service_host_file();
-    EXPECT_STREQ(service_host, "10.1.2.3:81");
+    EXPECT_STREQ(service_host, "192.0.2.3:81");
 }
 
 TEST_F(ServiceHostTest, BadFileLeavesTheSetting) {

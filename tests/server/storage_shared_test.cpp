@@ -101,14 +101,14 @@ TEST_P(SharedStorage, ThrottleWindowsCountPerKindAndKey) {
 }
 
 TEST_P(SharedStorage, PruningDropsOnlyEndedWindows) {
-    for (int k = 0; k < 50; ++k) add(*a_, 2, "10.0.0." + std::to_string(k), 1000 + k, 60);
-    add(*a_, 3, "10.0.0.1", 1000, 3600);
+    for (int k = 0; k < 50; ++k) add(*a_, 2, "192.0.2." + std::to_string(k), 1000 + k, 60);
+    add(*a_, 3, "192.0.2.1", 1000, 3600);
     EXPECT_EQ(GetParam().throttle_rows(location_), 51);
     // At 1070 the windows that started at 1010 or before have ended.
     ASSERT_EQ(b_->throttle_prune(1070), STORE_OK);
     EXPECT_EQ(GetParam().throttle_rows(location_), 40);
-    EXPECT_EQ(count(*a_, 2, "10.0.0.11", 1070), 1);
-    EXPECT_EQ(count(*a_, 3, "10.0.0.1", 1070), 1);
+    EXPECT_EQ(count(*a_, 2, "192.0.2.11", 1070), 1);
+    EXPECT_EQ(count(*a_, 3, "192.0.2.1", 1070), 1);
     ASSERT_EQ(a_->throttle_prune(5000), STORE_OK);
     EXPECT_EQ(GetParam().throttle_rows(location_), 0);
 }
