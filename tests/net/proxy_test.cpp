@@ -17,6 +17,7 @@
 #include "net/multipart.h"
 #include "tests/cli_support.h"
 #include "tests/net/net_fixture.h"
+#include "tests/nginx_conf.h"
 
 extern char** environ;
 
@@ -91,13 +92,9 @@ protected:
         std::filesystem::create_directories(dir.path / "temp");
         const std::string d = dir.path.string();
         write_text(dir / "nginx.conf",
-                   "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + d + "/nginx.pid;\n"
-                   "error_log " + d + "/nginx-error.log;\nevents { worker_connections 64; }\n"
-                   "http {\n  access_log off;\n  client_body_temp_path " + d + "/temp/body;\n"
-                   "  proxy_temp_path " + d + "/temp/proxy;\n  fastcgi_temp_path " + d + "/temp/fastcgi;\n"
-                   "  uwsgi_temp_path " + d + "/temp/uwsgi;\n  scgi_temp_path " + d + "/temp/scgi;\n"
-                   "  server {\n    listen 127.0.0.1:" + std::to_string(nginx_port) + ";\n    root " + d +
-                   "/www;\n  }\n}\n");
+                   test_nginx_conf(d, d + "/temp", 64,
+                                   "  server {\n    listen 127.0.0.1:" + std::to_string(nginx_port) + ";\n    root " +
+                                       d + "/www;\n  }\n"));
         nginx = start({"/usr/sbin/nginx", "-p", d, "-e", d + "/nginx-error.log", "-c", dir / "nginx.conf"},
                       dir / "nginx.log");
         ASSERT_GT(nginx.pid, 0) << "nginx cannot be started (make test installs it)";

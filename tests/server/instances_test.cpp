@@ -9,6 +9,7 @@
 #include "gfx/cp1251.h"
 #include "service_fixture.h"
 #include "test_worlds.h"
+#include "tests/nginx_conf.h"
 
 namespace {
 
@@ -45,13 +46,7 @@ protected:
         ASSERT_TRUE(replace_all(site, "listen 80;", "listen 127.0.0.1:" + std::to_string(nginx_port_) + ";"));
         const std::string d = dir_.path.string();
         write_text(dir_ / "site.conf", site);
-        write_text(dir_ / "nginx.conf",
-                   "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + d + "/nginx.pid;\n"
-                   "error_log " + d + "/nginx-error.log;\nevents { worker_connections 256; }\n"
-                   "http {\n  access_log off;\n  client_body_temp_path " + d + "/body;\n"
-                   "  proxy_temp_path " + d + "/proxy;\n  fastcgi_temp_path " + d + "/fastcgi;\n"
-                   "  uwsgi_temp_path " + d + "/uwsgi;\n  scgi_temp_path " + d + "/scgi;\n"
-                   "  include " + d + "/site.conf;\n}\n");
+        write_text(dir_ / "nginx.conf", test_nginx_conf(d, d, 256, "  include " + d + "/site.conf;\n"));
         nginx_ = spawn_program("/usr/sbin/nginx", {"-p", d, "-e", d + "/nginx-error.log", "-c", dir_ / "nginx.conf"},
                                "", "", dir_ / "nginx.log");
         ASSERT_GT(nginx_, 0) << "nginx cannot be started (make test installs it)";
