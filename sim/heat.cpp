@@ -4,9 +4,12 @@
 #include "sim/heat.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "sim/elements.h"
 #include "sim/live_slots.h"
+#include "sim/map_block.h"
 #include "sim/phase_rules.h"
 #include "sim/rng.h"
 
@@ -31,6 +34,23 @@ constexpr auto conducts_heat_byte = [] {
 constexpr int NEIGHBOUR_DX[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int NEIGHBOUR_DY[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 
+// The exchange's shortcut for a block of one element (below) in the checked build: the
+// 3 x 3 block must still hold only c.t, which conducts, in trusted bytes.
+inline void check_all_count([[maybe_unused]] const StepContext& c) {
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    const uint32_t* mid = &particle_map[c.y][c.x];
+    bool all = conducts_heat[c.t] && block_all_of_type<3>(c.x - 1, c.y - 1, static_cast<uint32_t>(c.t));
+    for (int k = 0; k < 8 && all; ++k) {
+        const uint32_t v = mid[NEIGHBOUR_DY[k] * SIM_W + NEIGHBOUR_DX[k]];
+        all = pmap_is_particle(v) && occupant_type(v) == c.t;
+    }
+    if (!all) {
+        std::fprintf(stderr, "tevrin: the 3 x 3 block of slot %d changed before its heat exchange\n", c.i);
+        std::abort();
+    }
+#endif
+}
+
 // Averages the temperature of the particle and its counted neighbours: the particle
 // takes the mean first, then every counted neighbour is set to it. A neighbour counts
 // when it lies in the world below row 0, the map names a particle there whose element
@@ -42,6 +62,23 @@ float exchange_heat(const StepContext& c, Particle& p) {
     float sum = 0.0f;
     if (p.type != 0) {
         const bool inside = c.x >= 1 && c.y >= 2 && c.x <= SIM_W - 2 && c.y <= SIM_H - 2;
+        if (inside && all_type_bytes_trusted && c.same3) {
+            // The 3 x 3 block held only c.t at step 9, and while every type byte is still
+            // trusted nothing has changed an element or written the map since (set_type,
+            // create_particle and remove_particle drop the trust; only the pixel move, after
+            // this, moves anything): all eight neighbours are particles of c.t, which
+            // conducts (its conductivity let the exchange run), so every one counts. The
+            // same reads, sum and writes as below, without the tests.
+            check_all_count(c);
+            const uint32_t* mid = &particle_map[c.y][c.x];
+            Particle* n[8];
+            for (int k = 0; k < 8; ++k) n[k] = &particles[pmap_index(mid[NEIGHBOUR_DY[k] * SIM_W + NEIGHBOUR_DX[k]])];
+            for (int k = 0; k < 8; ++k) sum += n[k]->temperature;
+            const float mean = (sum + p.temperature) / static_cast<float>(8 + 1);
+            p.temperature = mean;
+            for (int k = 0; k < 8; ++k) n[k]->temperature = mean;
+            return mean;
+        }
         if (inside && all_type_bytes_trusted) {
             // The same, with the elements read from the map's type bytes (live_slots.h):
             // a particle value's byte is its element, and the others do not count.
