@@ -1,5 +1,8 @@
 #include "sim/world.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 
 Particle particles[MAX_PARTICLES];
@@ -46,6 +49,28 @@ void chain_free_list() {
 }
 
 namespace {
+
+// The per-particle pass reads the particle array and the map around each particle in
+// the spatial order of the world, which after a long session of painting and erasing
+// is far from the order of the slots: with 4 KiB pages nearly every such read also
+// misses the processor's address cache. So the big state arrays ask for 2 MiB pages
+// before anything touches them (the kernel may refuse; nothing else changes). Each
+// range is widened to whole 2 MiB pages, which only lets the zero-initialised data
+// beside them share those pages.
+void advise_huge_pages(const void* begin, const void* end) {
+    constexpr uintptr_t HUGE_PAGE = uintptr_t{1} << 21;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~(HUGE_PAGE - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(end) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+const bool huge_pages_advised = [] {
+    advise_huge_pages(particles, particles + MAX_PARTICLES);
+    advise_huge_pages(undo_particles, undo_particles + MAX_PARTICLES);
+    advise_huge_pages(particle_map, particle_map + SIM_H);
+    advise_huge_pages(undo_particle_map, undo_particle_map + SIM_H);
+    return true;
+}();
 
 template <typename T>
 void copy_array(T& to, const T& from) {
