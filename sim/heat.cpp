@@ -33,6 +33,9 @@ constexpr auto conducts_heat_byte = [] {
 // The eight neighbours in the order of the exchange: dx outer, dy inner.
 constexpr int NEIGHBOUR_DX[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int NEIGHBOUR_DY[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+// Their offsets in the map from the particle's pixel.
+constexpr int NEIGHBOUR_OFFSET[8] = {-SIM_W - 1, -1, SIM_W - 1, -SIM_W, SIM_W, -SIM_W + 1, 1, SIM_W + 1};
+static_assert(NEIGHBOUR_OFFSET[7] == NEIGHBOUR_DY[7] * SIM_W + NEIGHBOUR_DX[7]);
 
 // The exchange's shortcut for a block of one element (below) in the checked build: the
 // 3 x 3 block must still hold only c.t, which conducts, in trusted bytes.
@@ -51,6 +54,18 @@ inline void check_all_count([[maybe_unused]] const StepContext& c) {
 #endif
 }
 
+// The mean of the particle and all eight neighbours n (in the exchange's order), set in
+// all of them: the same reads, sum and writes as the general loops when every neighbour
+// counts.
+inline float exchange_with_all(Particle& p, Particle* const (&n)[8]) {
+    float sum = 0.0f;
+    for (int k = 0; k < 8; ++k) sum += n[k]->temperature;
+    const float mean = (sum + p.temperature) / static_cast<float>(8 + 1);
+    p.temperature = mean;
+    for (int k = 0; k < 8; ++k) n[k]->temperature = mean;
+    return mean;
+}
+
 // Averages the temperature of the particle and its counted neighbours: the particle
 // takes the mean first, then every counted neighbour is set to it. A neighbour counts
 // when it lies in the world below row 0, the map names a particle there whose element
@@ -62,29 +77,39 @@ float exchange_heat(const StepContext& c, Particle& p) {
     float sum = 0.0f;
     if (p.type != 0) {
         const bool inside = c.x >= 1 && c.y >= 2 && c.x <= SIM_W - 2 && c.y <= SIM_H - 2;
-        if (inside && all_type_bytes_trusted && c.same3) {
-            // The 3 x 3 block held only c.t at step 9, and while every type byte is still
-            // trusted nothing has changed an element or written the map since (set_type,
-            // create_particle and remove_particle drop the trust; only the pixel move, after
-            // this, moves anything): all eight neighbours are particles of c.t, which
-            // conducts (its conductivity let the exchange run), so every one counts. The
-            // same reads, sum and writes as below, without the tests.
-            check_all_count(c);
-            const uint32_t* mid = &particle_map[c.y][c.x];
+        const uint32_t* mid = inside ? &particle_map[c.y][c.x] : nullptr;
+        if (inside && c.same3) {
+            // The 3 x 3 block held only c.t at step 9: most likely all eight neighbours
+            // count, and then they are summed and set without the tests.
             Particle* n[8];
-            for (int k = 0; k < 8; ++k) n[k] = &particles[pmap_index(mid[NEIGHBOUR_DY[k] * SIM_W + NEIGHBOUR_DX[k]])];
-            for (int k = 0; k < 8; ++k) sum += n[k]->temperature;
-            const float mean = (sum + p.temperature) / static_cast<float>(8 + 1);
-            p.temperature = mean;
-            for (int k = 0; k < 8; ++k) n[k]->temperature = mean;
-            return mean;
+            if (all_type_bytes_trusted) {
+                // While every type byte is still trusted nothing has changed an element or
+                // written the map since step 9 (set_type, create_particle and
+                // remove_particle drop the trust; only the pixel move, after this, moves
+                // anything): all eight are particles of c.t, which conducts (its
+                // conductivity let the exchange run).
+                check_all_count(c);
+                for (int k = 0; k < 8; ++k) n[k] = &particles[pmap_index(mid[NEIGHBOUR_OFFSET[k]])];
+                return exchange_with_all(p, n);
+            }
+            // Else the map and the records say: every neighbour a particle of c.t, which
+            // conducts.
+            const auto t = static_cast<unsigned>(c.t);
+            bool all = t < static_cast<unsigned>(ELEMENT_COUNT) && conducts_heat[t];
+            for (int k = 0; k < 8; ++k) all &= mid[NEIGHBOUR_OFFSET[k]] - 1 < PMAP_PARTICLE_LIMIT - 1;
+            if (all) {
+                for (int k = 0; k < 8; ++k) {
+                    n[k] = &particles[pmap_index(mid[NEIGHBOUR_OFFSET[k]])];
+                    all &= static_cast<unsigned>(n[k]->type) == t;
+                }
+                if (all) return exchange_with_all(p, n);
+            }
         }
         if (inside && all_type_bytes_trusted) {
             // The same, with the elements read from the map's type bytes (live_slots.h):
             // a particle value's byte is its element, and the others do not count.
-            const uint32_t* mid = &particle_map[c.y][c.x];
             for (int k = 0; k < 8; ++k) {
-                const uint32_t v = mid[NEIGHBOUR_DY[k] * SIM_W + NEIGHBOUR_DX[k]];
+                const uint32_t v = mid[NEIGHBOUR_OFFSET[k]];
                 const bool counts = (v - 1 < PMAP_PARTICLE_LIMIT - 1) & conducts_heat_byte[v & 0xFF];
 #ifdef TEVRIN_CHECK_TYPE_BYTES
                 if (v - 1 < PMAP_PARTICLE_LIMIT - 1) occupant_type(v);
@@ -98,7 +123,7 @@ float exchange_heat(const StepContext& c, Particle& p) {
             // Without branches: a neighbour that does not count reads slot 0 or the
             // entry of type 0, adds -0 (which leaves any sum as it is) and is not kept.
             for (int k = 0; k < 8; ++k) {
-                const uint32_t v = particle_map[c.y + NEIGHBOUR_DY[k]][c.x + NEIGHBOUR_DX[k]];
+                const uint32_t v = mid[NEIGHBOUR_OFFSET[k]];
                 const bool particle = v - 1 < PMAP_PARTICLE_LIMIT - 1;
                 Particle& n = particles[particle ? pmap_index(v) : 0];
                 const auto t = static_cast<unsigned>(n.type);
