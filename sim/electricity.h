@@ -9,6 +9,8 @@
 // and c.t unless the rule says t stays.
 #pragma once
 
+#include "sim/elements.h"
+#include "sim/open_cells.h"
 #include "sim/step_context.h"
 
 // Step 11. A SPRK carrying ETRD with life 1 arcs to the nearest other idle ETRD
@@ -24,6 +26,11 @@ void semiconductor_cooling(StepContext& c);
 // cell at charge 12, a SPRK charges the wall network it touches (charge_walls); then,
 // for every particle, a WALL_DETECTOR cell under it below charge 8 is charged.
 void conductors_and_walls(StepContext& c);
+
+// False when conductors_and_walls would do nothing: a particle other than a SPRK in a
+// pass whose walls had no sparking charge and no detector when it began
+// (conductor_walls_idle). The pass calls it for the others only.
+inline bool conductors_and_walls_may_act(const StepContext& c) { return c.t == SPRK || !conductor_walls_idle; }
 
 // Charges the connected network of conductive walls from cell (cx, cy) to 16 (the
 // scan-line flood fill). Also called by the stick figure. A one-cell wire crossing

@@ -7,6 +7,7 @@ uint8_t cell_open_near[CELLS_Y][CELLS_X];
 uint8_t cell_open_run[CELLS_Y][CELLS_X];
 bool open_cells_valid = false;
 bool no_spark_charge = false;
+bool conductor_walls_idle = false;
 
 void compute_open_cells() {
     static_assert(CELLS_X < 256, "a run fits in a byte");
@@ -28,5 +29,6 @@ void compute_open_cells() {
         for (int cx = 0; cx < CELLS_X; ++cx)
             cell_open_near[cy][cx] = row_open3[cy - 1][cx] & row_open3[cy][cx] & row_open3[cy + 1][cx];
     no_spark_charge = std::memchr(wall_charge, WALL_SPARK_CHARGE, sizeof wall_charge) == nullptr;
+    conductor_walls_idle = no_spark_charge && std::memchr(wall_map, WALL_DETECTOR, sizeof wall_map) == nullptr;
     open_cells_valid = true;
 }

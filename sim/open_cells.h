@@ -20,16 +20,23 @@ extern uint8_t cell_open_run[CELLS_Y][CELLS_X];
 constexpr uint8_t WALL_SPARK_CHARGE = 12;
 // No cell had WALL_SPARK_CHARGE when the pass began, so none has it during the pass.
 extern bool no_spark_charge;
+// During a pass that began with no_spark_charge and without a WALL_DETECTOR cell (walls
+// do not change in a pass): then conductors_and_walls acts for a SPRK only. False
+// outside a pass.
+extern bool conductor_walls_idle;
 
 // True while the tables are those of the current walls: from compute_open_cells at the
 // start of a pass to close_open_cells at its end. Outside a pass (tests, tools) nothing
 // reads them.
 extern bool open_cells_valid;
 
-// Fills both tables from wall_map and no_spark_charge from wall_charge, and marks them
-// valid; close_open_cells marks them stale again.
+// Fills both tables from wall_map, no_spark_charge from wall_charge and
+// conductor_walls_idle from both, and marks them valid; close_open_cells marks them stale again.
 void compute_open_cells();
-inline void close_open_cells() { open_cells_valid = false; }
+inline void close_open_cells() {
+    open_cells_valid = false;
+    conductor_walls_idle = false;
+}
 
 // True when the cells of world row y (inside the world) under columns lo..hi (inside
 // the world, lo <= hi) all have no wall.
