@@ -55,7 +55,7 @@ bool update_particle(StepContext& c) {
     if (c.removed) return false;
     if (!compat_mode) heat_step(c);                            // 12
     if (c.t == NTCT || c.t == PTCT) semiconductor_cooling(c);  // 13
-    conductors_and_walls(c);                                   // 14
+    if (conductors_and_walls_may_act(c)) conductors_and_walls(c);  // 14
     if (c.removed) return false;
     if (c.t != c.alone_t)
         element_behaviour(c);  // 15
