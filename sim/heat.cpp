@@ -3,9 +3,11 @@
 // what it froze from), LAVA (it keeps what it melted from) and LN2 (it boils away).
 #include "sim/heat.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "sim/elements.h"
 #include "sim/live_slots.h"
@@ -172,11 +174,36 @@ bool melts(const StepContext& c, const Particle& p, const PhaseRule& rule, float
     return k >= 0 && k < ELEMENT_COUNT && pt > phase_rules[k].cool_temp;
 }
 
-// Applies the first phase rule of c.t that matches temperature pt. ctemp shifts the
-// boiling and condensing points with the pressure.
-void apply_phase_rules(StepContext& c, Particle& p, float pt, int ctemp) {
-    const PhaseRule& rule = phase_rules[c.t];
+// The temperatures strictly between which the burn, cool and melt rules of an element
+// do not apply (-inf and +inf when it has none of them; none for ICE, whose melting
+// depends on what it froze from), and whether it has a rule that the pressure shifts
+// (condensing, boiling).
+struct QuietRange {
+    float above;
+    float below;
+    bool shifted;
+};
 
+constexpr auto quiet_ranges = [] {
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    std::array<QuietRange, ELEMENT_COUNT> q{};
+    for (int e = 0; e < ELEMENT_COUNT; ++e) {
+        const PhaseRule& r = phase_rules[e];
+        QuietRange& z = q[e];
+        z = {-INF, INF, false};
+        if (r.burn_to != 0) z.below = std::min(z.below, r.burn_temp);
+        if (r.cool_to != 0) z.above = std::max(z.above, r.cool_temp);
+        if (r.phase == PHASE_SOLID && r.liquid_to != 0) z.below = std::min(z.below, r.liquid_temp);
+        if (e == ICE) z.above = INF;
+        z.shifted = (r.phase == PHASE_GAS && r.liquid_to != 0) ||
+                    ((r.phase == PHASE_LIQUID || r.phase == PHASE_SOLID) && (r.boil_to != 0 || e == LN2));
+    }
+    return q;
+}();
+
+// The burn, cool and melt rules of c.t, the first that matches temperature pt. Returns
+// false when none did.
+bool apply_fixed_rules(StepContext& c, Particle& p, const PhaseRule& rule, float pt) {
     if (rule.burn_to != 0 && pt >= rule.burn_temp) {
         set_type(p, rule.burn_to);
         if (p.type == FIRE || p.type == PLSM) p.life = 120 + R(50);
@@ -204,7 +231,19 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt, int ctemp) {
         } else {
             set_type(p, rule.liquid_to);
         }
-    } else if (rule.phase == PHASE_GAS && rule.liquid_to != 0 && pt - ctemp <= rule.liquid_temp) {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The condense and boil rules of c.t, the first that matches temperature pt shifted by
+// the pressure. Returns false when none did.
+bool apply_shifted_rules(StepContext& c, Particle& p, const PhaseRule& rule, float pt) {
+    // The pressure shift of the boiling and condensing points; nothing in the step
+    // since its draw has changed the pressure.
+    const int ctemp = static_cast<int>(2.0f * step_pressure(c));
+    if (rule.phase == PHASE_GAS && rule.liquid_to != 0 && pt - ctemp <= rule.liquid_temp) {
         set_type(p, rule.liquid_to);
     } else if ((rule.phase == PHASE_LIQUID || rule.phase == PHASE_SOLID) &&
                (rule.boil_to != 0 || c.t == LN2) && pt - ctemp >= rule.boil_temp) {
@@ -216,21 +255,28 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt, int ctemp) {
             if (p.type == FIRE) p.life = 120 + R(50);
         }
     } else {
-        return;
+        return false;
     }
-    c.t = p.type;
+    return true;
+}
+
+// Applies the first phase rule of c.t that matches temperature pt (burn, cool, melt,
+// condense, boil). Strictly inside the element's quiet range the first three do not
+// match; an element without shifted rules has nothing else to test.
+void apply_phase_rules(StepContext& c, Particle& p, float pt) {
+    const PhaseRule& rule = phase_rules[c.t];
+    const QuietRange& q = quiet_ranges[c.t];
+    const bool quiet = pt > q.above && pt < q.below;
+    if ((!quiet && apply_fixed_rules(c, p, rule, pt)) || (q.shifted && apply_shifted_rules(c, p, rule, pt)))
+        c.t = p.type;
 }
 
 // The exchange once the draw has let it run (most steps end at the draw, which is kept
 // apart from this so that it stays short).
 [[gnu::noinline]] void heat_exchange(StepContext& c) {
     Particle& p = step_particle(c);
-    // The pressure shift of the boiling and condensing points; the draw before does not
-    // change the pressure.
-    const int ctemp = static_cast<int>(2.0f * step_pressure(c));
-
     c.pt = exchange_heat(c, p);
-    apply_phase_rules(c, p, c.pt, ctemp);
+    apply_phase_rules(c, p, c.pt);
 
     if (c.t == URAN && step_pressure(c) > 0.0f)
         p.temperature = (step_pressure(c) / 2000.0f + 1.0f) * (p.temperature + 273.0f) - 273.0f;

@@ -176,6 +176,30 @@ TEST_F(HeatTest, PhaseRules) {
     }
 }
 
+// Just short of its point no rule applies: the element stays as it is.
+TEST_F(HeatTest, PhaseRulesHoldJustShortOfTheirPoints) {
+    const PhaseCase cases[] = {
+        {METL, 0, 999.9f, 0, METL, 0},  {SAND, 0, 1699.9f, 0, SAND, 0}, {STNE, 0, 709.9f, 0, STNE, 0},
+        {LAVA, 0, 700.1f, 0, LAVA, 0},  {WAX, 0, 45.9f, 0, WAX, 0},     {MWAX, 0, 45.1f, 0, MWAX, 0},
+        {GAS, 0, -39.9f, 0, GAS, 0},    {OIL, 0, 49.9f, 0, OIL, 0},     {WOOD, 0, 499.9f, 0, WOOD, 0},
+        {WTRV, 0, 98.1f, 0, WTRV, 0},   {WATR, 0, 0.1f, 0, WATR, 0},    {RBDM, 0, 38.9f, 0, RBDM, 0},
+        {LRBD, 0, 38.1f, 0, LRBD, 0},   {BTRY, 0, 1999.9f, 0, BTRY, 0}, {ICE, WATR, -0.1f, WATR, ICE, WATR},
+        {DMND, 0, 3500.0f, 0, DMND, 0}, {DMND, 0, -273.0f, 0, DMND, 0},
+    };
+    for (const PhaseCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << "element " << k.type << " at " << k.temperature);
+        world_reset();
+        int i = place(k.type, 41, 41);
+        particles[i].carried_type = k.carried;
+        particles[i].temperature = k.temperature;
+        air_pressure[10][10] = k.pressure;
+        heat_until_change(i, 2000);
+        EXPECT_EQ(particles[i].type, k.expect_type);
+        EXPECT_EQ(particles[i].carried_type, k.expect_carried);
+        EXPECT_EQ(particles[i].temperature, k.temperature);
+    }
+}
+
 TEST_F(HeatTest, BurningGivesFireItsLife) {
     int i = place(WOOD, 100, 100);
     particles[i].temperature = 600.0f;
