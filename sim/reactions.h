@@ -16,6 +16,12 @@
 // countdown.
 void element_behaviour(StepContext& c);
 
+// The elements element_behaviour acts on (PHOT's block does nothing); the pass calls it
+// for these only.
+inline bool element_behaviour_applies(int t) {
+    return is_one_of(t, {THDR, ICE, SNOW, NTCT, PTCT, PLNT, WATR, DSTW, SLTW, WTRV, ACID, NEUT, LCRY, BTRY, SWCH});
+}
+
 void thdr_block(StepContext& c);      // THDR: sparks conductors, blasts the air, is used up
 void ice_snow_block(StepContext& c);  // ICE, SNOW: melted by salt; compat-mode freezing
 void plnt_block(StepContext& c);      // PLNT: grows into water, catches fire from lava
