@@ -57,10 +57,10 @@ bool update_particle(StepContext& c) {
     if (c.t == NTCT || c.t == PTCT) semiconductor_cooling(c);  // 13
     if (conductors_and_walls_may_act(c)) conductors_and_walls(c);  // 14
     if (c.removed) return false;
-    if (c.t != c.alone_t)
-        element_behaviour(c);  // 15
-    else
+    if (c.t == c.alone_t)
         check_still_alone(c);
+    else if (element_behaviour_applies(c.t))
+        element_behaviour(c);  // 15
     if (c.removed) return false;
     if (neighbour_pass_may_run(c)) neighbour_pass(c);  // 16
     if (c.removed) return false;
