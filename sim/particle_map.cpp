@@ -4,8 +4,13 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sim/elements.h"
 #include "sim/live_slots.h"
+#include "sim/map_block.h"
 #include "sim/rng.h"
 #include "sim/world.h"
 
@@ -53,4 +58,32 @@ bool rebuild_particle_map() {
     }
     free_head = head;
     return valid;
+}
+
+void fill_type_plane() {
+    const uint32_t* map = &particle_map[0][0];
+    uint8_t* plane = &type_plane[0][0];
+    int k = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: the low bytes, 0..255, survive both signed and unsigned
+    // narrowing unchanged.
+    static_assert(MAX_PARTICLES % 16 == 0);
+    const __m128i low = _mm_set1_epi32(0xFF);
+    for (; k < MAX_PARTICLES; k += 16) {
+        const auto* m = reinterpret_cast<const __m128i*>(map + k);
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(m), low);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(m + 1), low);
+        const __m128i c = _mm_and_si128(_mm_loadu_si128(m + 2), low);
+        const __m128i d = _mm_and_si128(_mm_loadu_si128(m + 3), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(plane + k),
+                        _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    }
+#endif
+    for (; k < MAX_PARTICLES; ++k) plane[k] = static_cast<uint8_t>(map[k]);
+    type_plane_valid = true;
+}
+
+void close_type_plane() {
+    if (type_plane_valid) check_type_plane(0, 0, SIM_W, SIM_H);
+    type_plane_valid = false;
 }

@@ -62,14 +62,14 @@ void apply_air_tool(int x, int y, int tool) {
 
 // The spark tool: turn the conductor on the pixel into a spark that remembers it.
 int apply_spark_tool(int x, int y) {
-    uint32_t& v = particle_map[y][x];
+    const uint32_t v = particle_map[y][x];
     int i = particle_at(v);
     if (i < 0 || !sparkable[pmap_type(v)]) return -1;
     Particle& p = particles[i];
     p.carried_type = pmap_type(v);
     set_type(p, SPRK);
     p.life = 4;
-    v = pmap_value(i, SPRK);
+    set_pmap(x, y, pmap_value(i, SPRK));
     return i;
 }
 
@@ -182,7 +182,7 @@ int create_particle(int index, int x, int y, int tool) {
         set_type(p, 0);
         return -1;
     }
-    particle_map[y][x] = pmap_value(index, tool);
+    set_pmap(x, y, pmap_value(index, tool));
     return index;
 }
 
@@ -193,7 +193,7 @@ void remove_particle(int index) {
     set_type(p, 0);
     const int px = to_pixel(p.x);
     const int py = to_pixel(p.y);
-    if (in_world(px, py)) particle_map[py][px] = 0;
+    if (in_world(px, py)) set_pmap(px, py, 0);
     // A slot whose type is already 0 may be on the free list; pushing it again would hand
     // it out twice. If it is not on the list, the next rebuild recovers it.
     if (!was_live) return;

@@ -11,6 +11,8 @@ int free_head = 0;
 
 uint32_t particle_map[SIM_H][SIM_W];
 uint32_t undo_particle_map[SIM_H][SIM_W];
+alignas(64) uint8_t type_plane[SIM_H + 1][SIM_W];
+bool type_plane_valid = false;
 
 uint8_t wall_map[CELLS_Y][CELLS_X];
 uint8_t wall_charge[CELLS_Y][CELLS_X];
@@ -110,6 +112,8 @@ void world_reset() {
     zero_array(undo_particles);
     zero_array(particle_map);
     zero_array(undo_particle_map);
+    zero_array(type_plane);
+    type_plane_valid = false;
     zero_array(wall_map);
     zero_array(wall_charge);
     zero_array(air_vx);

@@ -85,6 +85,23 @@ extern int free_head;                           // first free slot, -1 when none
 extern uint32_t particle_map[SIM_H][SIM_W];
 extern uint32_t undo_particle_map[SIM_H][SIM_W];
 
+// The map's type bytes, one per pixel (type_plane[y][x] == particle_map[y][x] & 0xFF),
+// for the neighbourhood scans of the per-particle pass: a quarter of the map's size, so
+// that it stays in the processor's cache while the scans jump about the world. It is
+// filled from the map at the start of each pass (fill_type_plane, sim/map_block.h) and
+// kept in step by set_pmap, through which the pass writes the map; outside a pass it
+// is stale (type_plane_valid is false) and nothing reads it. One spare row of zeros at
+// the end lets a scan load 16 bytes from any pixel of the last row.
+alignas(64) extern uint8_t type_plane[SIM_H + 1][SIM_W];
+extern bool type_plane_valid;
+
+// Writes map value v at world pixel (x, y) and its type byte into the plane. Every
+// write of the map during the per-particle pass goes through here.
+inline void set_pmap(int x, int y, uint32_t v) {
+    particle_map[y][x] = v;
+    type_plane[y][x] = static_cast<uint8_t>(v);
+}
+
 // Cell grids, row-major [y][x].
 extern uint8_t wall_map[CELLS_Y][CELLS_X];      // wall code of the cell
 extern uint8_t wall_charge[CELLS_Y][CELLS_X];   // 16 when current arrives, -1 per frame
