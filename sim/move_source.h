@@ -64,11 +64,10 @@ inline Try try_move_by_rule(const MoveSource& s, int nx, int ny) {
 // without a wall, which the caller has made sure of.
 inline Try try_open_move(const MoveSource& s, int nx, int ny) {
     if (nx == s.sx && ny == s.sy) return Try::moved;
-    uint32_t& dest = particle_map[ny][nx];
-    const uint32_t v = dest;
+    const uint32_t v = particle_map[ny][nx];
     if (v == 0) {
-        dest = pmap_value(s.index, s.mt);
-        particle_map[s.sy][s.sx] = 0;
+        set_pmap(nx, ny, pmap_value(s.index, s.mt));
+        set_pmap(s.sx, s.sy, 0);
         return Try::moved;
     }
     if (v >= PMAP_PARTICLE_LIMIT) return Try::refused;  // the wall mark: never entered
@@ -78,8 +77,8 @@ inline Try try_open_move(const MoveSource& s, int nx, int ny) {
         const uint8_t rule = s.rules[t];
         if (rule == OCCUPANT_REFUSES) return Try::refused;
         if (rule == OCCUPANT_SWAPS) {
-            dest = pmap_value(s.index, s.mt);
-            particle_map[s.sy][s.sx] = pmap_value(j, static_cast<int>(t));
+            set_pmap(nx, ny, pmap_value(s.index, s.mt));
+            set_pmap(s.sx, s.sy, pmap_value(j, static_cast<int>(t)));
             Particle& occupant = particles[j];
             occupant.x += static_cast<float>(s.sx - nx);
             occupant.y += static_cast<float>(s.sy - ny);

@@ -111,8 +111,8 @@ int attempt_move(int index, int sx, int sy, int nx, int ny) {
     // Concrete does not sink through concrete.
     if (mt == CNCT && sy < ny && source_in_world && pmap_type(particle_map[sy + 1][sx]) == CNCT) return 0;
 
-    particle_map[ny][nx] = pmap_value(index, mt);
-    if (source_in_world) particle_map[sy][sx] = v;
+    set_pmap(nx, ny, pmap_value(index, mt));
+    if (source_in_world) set_pmap(sx, sy, v);
     if (occupied) {
         Particle& pushed = particles[j];
         pushed.x += static_cast<float>(sx - nx);
