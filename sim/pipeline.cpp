@@ -16,6 +16,7 @@
 #include "sim/map_block.h"
 #include "sim/motion.h"
 #include "sim/open_cells.h"
+#include "sim/particle_map.h"
 #include "sim/pipeline_steps.h"
 #include "sim/reactions.h"
 #include "sim/step_context.h"
@@ -120,15 +121,18 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
     // slots past the end of the array are skipped rather than read.
     if (first < 0 || step < 1) return;
     compute_open_cells();
+    fill_type_plane();
     for (int i = first; i < MAX_PARTICLES + first && i < MAX_PARTICLES; i += step) {
         if (particles[i].type == 0) continue;
         step_one(fb, i, paint);
     }
+    close_type_plane();
     close_open_cells();
 }
 
 void step_live_particles(uint32_t* fb, ParticlePainter paint) {
     compute_open_cells();
+    fill_type_plane();
     for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
         uint64_t bits = live_slot_bits[w];
         while (bits) {
@@ -139,5 +143,6 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint) {
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
         }
     }
+    close_type_plane();
     close_open_cells();
 }
