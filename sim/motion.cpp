@@ -8,11 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "sim/elements.h"
+#include "sim/map_block.h"
 #include "sim/move_source.h"
 #include "sim/open_cells.h"
 #include "sim/rng.h"
@@ -134,23 +131,10 @@ Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int e
         for (; j != end; j += r) {
             if ((own[j] & 0xFF) != tt || !(skip_first || refused_by_byte(refusing, lower[j]))) break;
             skip_first = false;
-#if defined(__SSE2__)
-            // Four columns at a time where both rows hold the liquid (or the lower one the
-            // wall mark); at the first group that does not, one at a time again.
-            const __m128i low_byte = _mm_set1_epi32(0xFF), liquid = _mm_set1_epi32(static_cast<int>(tt));
-            for (;;) {
-                const int first = r > 0 ? j + 1 : j - 4;  // the next four columns, lowest first
-                if (r > 0 ? j + 4 >= end : j - 4 <= end) break;
-                const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + first));
-                const __m128i l = _mm_and_si128(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + first)), low_byte);
-                const __m128i ok = _mm_and_si128(
-                    _mm_cmpeq_epi32(_mm_and_si128(o, low_byte), liquid),
-                    _mm_or_si128(_mm_cmpeq_epi32(l, liquid), _mm_cmpeq_epi32(l, low_byte)));
-                if (_mm_movemask_epi8(ok) != 0xFFFF) break;
-                j += 4 * r;
-            }
-#endif
+            // Where both rows hold the liquid (or the lower one the wall mark), the type
+            // plane passes the columns sixteen at a time (sim/map_block.h); the loop goes
+            // on from the first other column.
+            if (type_plane_valid) j = plane_run_end(y, ny, j + r, r, end, tt) - r;
         }
     } else if (src.mt == t && ((refusing >> t) & 1)) {
         // Some element changed in place this frame: the same, one column at a time,
