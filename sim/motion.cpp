@@ -128,13 +128,24 @@ Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int e
     const uint64_t refusing = refusing_types[src.mt];
     if (all_type_bytes_trusted && src.mt == t && ((refusing >> t) & 1)) {
         const auto tt = static_cast<uint32_t>(t);
-        for (; j != end; j += r) {
-            if ((own[j] & 0xFF) != tt || !(skip_first || refused_by_byte(refusing, lower[j]))) break;
-            skip_first = false;
-            // Where both rows hold the liquid (or the lower one the wall mark), the type
-            // plane passes the columns sixteen at a time (sim/map_block.h); the loop goes
-            // on from the first other column.
-            if (type_plane_valid) j = plane_run_end(y, ny, j + r, r, end, tt) - r;
+        if (type_plane_valid) {
+            // The same bytes from the type plane (sim/map_block.h), which a scrambled
+            // world keeps in the cache better than the map; where both rows hold the
+            // liquid (or the lower one the wall mark) sixteen columns at a time.
+            const uint8_t* own_bytes = type_plane[y];
+            const uint8_t* lower_bytes = type_plane[ny];
+            for (; j != end; j += r) {
+                check_type_plane(j, y, 1, 1);
+                check_type_plane(j, ny, 1, 1);
+                if (own_bytes[j] != tt || !(skip_first || refused_by_byte(refusing, lower_bytes[j]))) break;
+                skip_first = false;
+                j = plane_run_end(y, ny, j + r, r, end, tt) - r;
+            }
+        } else {
+            for (; j != end; j += r) {
+                if ((own[j] & 0xFF) != tt || !(skip_first || refused_by_byte(refusing, lower[j]))) break;
+                skip_first = false;
+            }
         }
     } else if (src.mt == t && ((refusing >> t) & 1)) {
         // Some element changed in place this frame: the same, one column at a time,
