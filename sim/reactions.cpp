@@ -59,15 +59,18 @@ void for_each_neighbour_of(const StepContext& c, TypeMask wanted, Visit visit) {
     // in water) says so at once; else one branch-free pass along the rows tells.
     const auto t = static_cast<uint32_t>(c.t);
     if (!((wanted >> t) & 1) && block_all_of_type<2 * Radius + 1>(c.x - Radius, c.y - Radius, t)) return;
-    uint64_t any = 0;
+    // A neighbour is visited when its type byte's bit is in `wanted` or the byte is 64
+    // or above: the bits of all bytes below 64 are gathered, and the bytes' high bits.
+    uint64_t seen = 0;
+    uint32_t high = 0;
     for (int py = c.y - Radius; py <= c.y + Radius; ++py) {
         const uint32_t* row = &particle_map[py][c.x - Radius];
         for (int k = 0; k <= 2 * Radius; ++k) {
-            const uint32_t rt = row[k] & 0xFF;
-            any |= ((wanted >> (rt & 63)) & 1) | uint64_t{rt >= 64};
+            seen |= uint64_t{1} << (row[k] & 63);
+            high |= row[k];
         }
     }
-    if (any == 0) return;
+    if ((seen & wanted) == 0 && (high & 0xC0) == 0) return;
     for (int dx = -Radius; dx <= Radius; ++dx) {
         for (int dy = -Radius; dy <= Radius; ++dy) {
             const int px = c.x + dx, py = c.y + dy;
