@@ -271,9 +271,9 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt) {
         c.t = p.type;
 }
 
-// The exchange once the draw has let it run (most steps end at the draw, which is kept
-// apart from this so that it stays short).
-[[gnu::noinline]] void heat_exchange(StepContext& c) {
+}  // namespace
+
+void heat_exchange(StepContext& c) {
     Particle& p = step_particle(c);
     c.pt = exchange_heat(c, p);
     apply_phase_rules(c, p, c.pt);
@@ -285,8 +285,3 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt) {
     c.pt = p.temperature;
 }
 
-}  // namespace
-
-void heat_step(StepContext& c) {
-    if (R(250) < elements[c.t].heat_conductivity) heat_exchange(c);
-}

@@ -3,9 +3,18 @@
 // clamp. One call per particle step, outside compatibility mode.
 #pragma once
 
+#include "sim/elements.h"
+#include "sim/rng.h"
 #include "sim/step_context.h"
 
-// Runs only when R(250) is below the heat conductivity of c.t; then the particle and its
-// counted neighbours take their mean temperature (c.pt), the first matching phase rule
-// changes the element (c.t follows), and the temperature is clamped to -273..3500.
-void heat_step(StepContext& c);
+// The exchange and the rules once the draw of heat_step has let them run: the particle
+// and its counted neighbours take their mean temperature (c.pt), the first matching
+// phase rule changes the element (c.t follows), and the temperature is clamped to
+// -273..3500.
+void heat_exchange(StepContext& c);
+
+// Runs heat_exchange only when R(250) is below the heat conductivity of c.t. Inline:
+// most steps end at the draw.
+inline void heat_step(StepContext& c) {
+    if (R(250) < elements[c.t].heat_conductivity) heat_exchange(c);
+}
