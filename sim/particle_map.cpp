@@ -28,12 +28,11 @@ inline bool rebuild_slot(int i, int& head, bool& valid) {
         head = i;
         return false;
     }
-    // Pixel (int)(v + 0.5) lies in 0..611 exactly when v + 0.5 is in (-1, 612); testing
-    // the float first keeps the conversion defined for any position.
     valid &= static_cast<unsigned>(p.type) < static_cast<unsigned>(ELEMENT_COUNT);
-    const float sx = p.x + 0.5f, sy = p.y + 0.5f;
-    if (sx > -1.0f && sx < static_cast<float>(SIM_W) && sy > -1.0f && sy < static_cast<float>(SIM_H))
-        particle_map[static_cast<int>(sy)][static_cast<int>(sx)] = pmap_value(i, p.type);
+    // The pixel (int)(v + 0.5) of each coordinate; to_pixel is defined for any position
+    // (INT32_MIN, outside, where there is no int form).
+    const int px = to_pixel(p.x), py = to_pixel(p.y);
+    if (in_world(px, py)) particle_map[py][px] = pmap_value(i, p.type);
     return true;
 }
 
