@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sim/elements.h"
 #include "sim/map_block.h"
@@ -101,7 +107,8 @@ struct Sideways {
 // of the own row that does not hold the liquid t. `skip_first`: the first try, (source
 // + r, ny), was refused just before and nothing has changed since, so it is not
 // repeated.
-Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end, bool skip_first) {
+[[gnu::always_inline]] inline Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end,
+                                                       bool skip_first) {
     const int y = src.sy;
     for (int j = src.sx + r; j != end; j += r) {
         Try a = skip_first ? Try::refused : try_move(src, j, ny);
@@ -114,9 +121,70 @@ Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end, b
     return {Try::refused, src.sx, y, false};
 }
 
+#if defined(__SSE2__)
+// True when each of the four columns passes the run of trusted_slots_run in its most
+// common form: own[k] is a particle of type byte t, lower[k] one of type byte t or a
+// value past the particles (the wall mark), and each particle named has its type byte
+// trusted.
+[[gnu::always_inline]] inline bool group_passes_trusted(const uint32_t* own, const uint32_t* lower,
+                                                        uint32_t t) {
+    const __m128i low_byte = _mm_set1_epi32(0xFF), liquid = _mm_set1_epi32(static_cast<int>(t));
+    const __m128i slots = _mm_set1_epi32(MAX_PARTICLES);
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own));
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower));
+    // A map value shifted by 8 is a slot index (a particle) or at least MAX_PARTICLES.
+    const __m128i own_ok = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(o, low_byte), liquid),
+                                         _mm_cmplt_epi32(_mm_srli_epi32(o, 8), slots));
+    const __m128i lower_past = _mm_cmpgt_epi32(_mm_srli_epi32(l, 8), _mm_sub_epi32(slots, _mm_set1_epi32(1)));
+    const __m128i lower_ok = _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(l, low_byte), liquid), lower_past);
+    if (_mm_movemask_epi8(_mm_and_si128(own_ok, lower_ok)) != 0xFFFF) return false;
+    uint64_t trusted = 1;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t a = own[k];
+        const uint32_t b =
+            lower[k] < PMAP_PARTICLE_LIMIT ? lower[k] : a;  // past the particles: no slot to trust
+        trusted &=
+            (type_trusted_bits[a >> 14] >> ((a >> 8) & 63)) & (type_trusted_bits[b >> 14] >> ((b >> 8) & 63));
+    }
+    return (trusted & 1) != 0;
+}
+#endif
+
+// The run of the spread's search in a frame where some element changed in place: from
+// column j in direction r up to `end`, the columns where the own row holds a particle of
+// type byte t (the mover's, which refuses itself) and the lower row the wall mark or a
+// particle it refuses, every particle there with its byte trusted, so that both tries
+// would be refused without effect (the first column's lower try is not made when
+// `skip_first`). Returns the first column that does not pass, or `end`. Out of line: it
+// runs in few frames and keeps its values in registers there.
+[[gnu::noinline]] int trusted_slots_run(const uint32_t* own, const uint32_t* lower, int j, int end, int r,
+                                        uint32_t t, uint64_t refusing, bool skip_first) {
+    for (; j != end; j += r) {
+        const uint32_t o = own[j], l = lower[j];
+        if ((o & 0xFF) != t || o >= PMAP_PARTICLE_LIMIT || !type_byte_trusted(pmap_index(o))) break;
+        const bool lower_refused = l - 1 >= PMAP_PARTICLE_LIMIT - 1
+                                       ? l != 0  // the wall mark; an empty pixel is tried
+                                       : type_byte_trusted(pmap_index(l)) && refused_by_byte(refusing, l);
+        if (!skip_first && !lower_refused) break;
+        skip_first = false;
+#if defined(__SSE2__)
+        // Four columns at a time while they pass; at the first group that does not, one at
+        // a time again.
+        for (;;) {
+            const int first = r > 0 ? j + 1 : j - 4;  // the next four columns, lowest first
+            if (r > 0 ? j + 4 >= end : j - 4 <= end) break;
+            if (!group_passes_trusted(own + first, lower + first, t)) break;
+            j += 4 * r;
+        }
+#endif
+    }
+    return j;
+}
+
 // The same search where neither row has a wall in reach and the source is fast: most
 // tries are refused by the map alone, which is read once per pixel.
-Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int end, bool skip_first) {
+[[gnu::always_inline]] inline Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r,
+                                                            int end, bool skip_first) {
     const int y = src.sy;
     const uint32_t* lower = particle_map[ny];
     const uint32_t* own = particle_map[y];
@@ -148,18 +216,11 @@ Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int e
             }
         }
     } else if (src.mt == t && ((refusing >> t) & 1)) {
-        // Some element changed in place this frame: the same, one column at a time,
-        // while the bytes of the particles there are still trusted.
-        const auto tt = static_cast<uint32_t>(t);
-        for (; j != end; j += r) {
-            const uint32_t o = own[j], l = lower[j];
-            if ((o & 0xFF) != tt || o >= PMAP_PARTICLE_LIMIT || !type_byte_trusted(pmap_index(o))) break;
-            const bool lower_refused = l - 1 >= PMAP_PARTICLE_LIMIT - 1
-                                           ? l != 0  // the wall mark; an empty pixel is tried
-                                           : type_byte_trusted(pmap_index(l)) && refused_by_byte(refusing, l);
-            if (!skip_first && !lower_refused) break;
-            skip_first = false;
-        }
+        // Some element changed in place this frame: the same while the bytes of the
+        // particles there are still trusted.
+        const int from = j;
+        j = trusted_slots_run(own, lower, j, end, r, static_cast<uint32_t>(t), refusing, skip_first);
+        if (j != from) skip_first = false;
     }
     for (; j != end; j += r) {
         const bool skip = skip_first;
@@ -184,8 +245,8 @@ Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r, int e
 
 // The liquid spread of a falling liquid that could not move: sideways along its own
 // surface, then down its own column.
-void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, int r, bool was_blocked,
-                   bool skip_first) {
+[[gnu::always_inline]] inline void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny,
+                                                 int r, bool was_blocked, bool skip_first) {
     int range = (was_blocked && !c.mixed) ? 10 : 50;
     // The columns x + r, x + 2r, ... that lie in the world and within the range.
     const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
@@ -224,6 +285,125 @@ void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny, i
     if (!success) p.flags |= FLAG_BLOCKED;
 }
 
+// The same, out of line, for the quiet pixel move (pixel_move keeps its own copy inline).
+[[gnu::noinline]] void liquid_spread_call(StepContext& c, Particle& p, int ny, int r, bool was_blocked,
+                                          bool skip_first) {
+    liquid_spread(c, move_source(c.i, c.x, c.y), p, ny, r, was_blocked, skip_first);
+}
+
+// True when the columns lo..hi (inside the world, lo <= hi + 1) of rows own and lower
+// all pass the trusted run of search_sideways_open: the own row holds the liquid t and
+// the lower row something the mover refuses (by the byte: `refusing`). Four columns at
+// a time where both rows hold t (or the lower one the wall mark), else one at a time.
+[[gnu::always_inline]] inline bool run_refused(const uint32_t* own, const uint32_t* lower, int lo, int hi,
+                                               uint32_t t, uint64_t refusing) {
+    int k = lo;
+#if defined(__SSE2__)
+    if (hi - lo >= 3) {
+        const __m128i low_byte = _mm_set1_epi32(0xFF), liquid = _mm_set1_epi32(static_cast<int>(t));
+        for (;;) {
+            const int first = std::min(k, hi - 3);  // the last group may overlap the one before
+            const __m128i o =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(own + first)), low_byte);
+            const __m128i l =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + first)), low_byte);
+            const __m128i ok =
+                _mm_and_si128(_mm_cmpeq_epi32(o, liquid),
+                              _mm_or_si128(_mm_cmpeq_epi32(l, liquid), _mm_cmpeq_epi32(l, low_byte)));
+            if (_mm_movemask_epi8(ok) != 0xFFFF) break;  // this group one column at a time
+            if (first == hi - 3) return true;
+            k = first + 4;
+        }
+    }
+#endif
+    for (; k <= hi; ++k)
+        if ((own[k] & 0xFF) != t || !refused_by_byte(refusing, lower[k])) return false;
+    return true;
+}
+
+// In the checked build: the bytes a quiet decision read are their particles' elements
+// (occupant_type stops the program on a mismatch) and the block is still quiet.
+inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unused]] int ny,
+                              [[maybe_unused]] int lo, [[maybe_unused]] int hi) {
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    for (int y : {c.y - 1, c.y, c.y + 1, ny})
+        for (int x = std::min(lo, c.x - 1); x <= std::max(hi, c.x + 1); ++x) {
+            if (!in_world(x, y)) continue;
+            const uint32_t v = particle_map[y][x];
+            if (pmap_is_particle(v)) occupant_type(v);
+        }
+    for (int y = c.y - 1; y <= c.y + 1; ++y)
+        for (int x = c.x - 1; x <= c.x + 1; ++x)
+            if (pmap_type(particle_map[y][x]) != c.t) {
+                std::fprintf(stderr, "tevrin: the quiet block of slot %d changed before its pixel move\n",
+                             c.i);
+                std::abort();
+            }
+#endif
+}
+
+// The spread of a liquid in a quiet block (pixel_move), when it is known to end
+// without a move: the search would pass every column from the map bytes alone (the
+// column next to the start pixel holds t in both rows, as the block is quiet), so it
+// refuses, and no column's try is made. False: not known; the full spread decides.
+[[gnu::always_inline]] inline bool quiet_spread_refused(const StepContext& c, const Particle& p, int ny,
+                                                        int r, bool was_blocked) {
+    const int range = (was_blocked && !c.mixed) ? 10 : 50;
+    const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
+    // The open form of the search (src.fast, both rows without walls), with every type
+    // byte trusted and the mover still c.t.
+    const int mt = p.type;
+    if (mt != c.t || mt == PHOT || mt == STKM || mt == CNCT || !in_world(c.x, c.y) ||
+        wall_map[c.y / CELL_SIZE][c.x / CELL_SIZE] != WALL_NONE)
+        return false;
+    if (ny < 0 || ny >= SIM_H || !row_without_walls(c.y, lo, hi) || !row_without_walls(ny, lo, hi))
+        return false;
+    const uint64_t refusing = refusing_types[mt];
+    if (!((refusing >> mt) & 1)) return false;
+    check_quiet_bytes(c, ny, lo, hi);
+    const auto t = static_cast<uint32_t>(mt);
+    if (type_plane_valid) {
+        // The columns after the one next to the start pixel, up to the end of the range,
+        // from the type plane: the strict run sixteen at a time, any other column that
+        // passes one at a time.
+        const int end = r > 0 ? hi + 1 : lo - 1;
+        const uint8_t* own_bytes = type_plane[c.y];
+        const uint8_t* lower_bytes = type_plane[ny];
+        for (int j = plane_run_end(c.y, ny, c.x + 2 * r, r, end, t); j != end;
+             j = plane_run_end(c.y, ny, j + r, r, end, t)) {
+            check_type_plane(j, c.y, 1, 1);
+            check_type_plane(j, ny, 1, 1);
+            if (own_bytes[j] != t || !refused_by_byte(refusing, lower_bytes[j])) return false;
+        }
+        return true;
+    }
+    const uint32_t* own = particle_map[c.y];
+    const uint32_t* lower = particle_map[ny];
+    return r > 0 ? run_refused(own, lower, c.x + 2, hi, t, refusing)
+                 : run_refused(own, lower, lo, c.x - 2, t, refusing);
+}
+
+// The pixel move in a quiet block onto a pixel next to the start pixel, for classes 1
+// and 2: the first try and every try of the slide (all onto pixels next to the start
+// pixel, none onto it) are refused and change nothing, so what is left of the slide is
+// its draw and either the spread or the blocked stop.
+[[gnu::noinline]] void quiet_pixel_move(StepContext& c, Particle& p, int ny, bool was_blocked) {
+    check_quiet_bytes(c, ny, c.x, c.x);
+    p.x = c.start_x;
+    p.y = c.start_y;
+    if (p.type == 0) return;
+    const int r = random_sign();
+    if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
+        if (!quiet_spread_refused(c, p, ny, r, was_blocked)) {
+            // The spread's first try along row ny is the first try aside of the slide.
+            liquid_spread_call(c, p, ny, r, was_blocked, ny != c.y);
+            return;
+        }
+    }
+    p.flags |= FLAG_BLOCKED;
+    damp(p, elements[c.t].bounce);
+}
+
 // (nx, ny) is one of the eight pixels around the start pixel.
 inline bool next_to_start(const StepContext& c, int nx, int ny) {
     return static_cast<unsigned>(nx - c.x + 1) <= 2u && static_cast<unsigned>(ny - c.y + 1) <= 2u &&
@@ -234,8 +414,8 @@ inline bool next_to_start(const StepContext& c, int nx, int ny) {
 // new_y) and both velocities are damped. True when the list of alternatives ends here
 // (moved, or the mover is gone). `refused`: the try is known to be refused without
 // effect (quiet_block), so it is not made.
-[[gnu::always_inline]] inline bool slide_to(const MoveSource& src, bool refused, Particle& p, float bounce, int tx,
-                                            int ty, float new_x, float new_y) {
+[[gnu::always_inline]] inline bool slide_to(const MoveSource& src, bool refused, Particle& p, float bounce,
+                                            int tx, int ty, float new_x, float new_y) {
     if (refused) return false;
     const Try a = try_move(src, tx, ty);
     if (a == Try::moved) {
@@ -248,7 +428,8 @@ inline bool next_to_start(const StepContext& c, int nx, int ny) {
 
 // Classes 1 and 2: straight along each axis, then one pixel aside either way (the side
 // drawn at random), then, for a falling liquid, the spread.
-void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny, bool was_blocked, bool quiet) {
+void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int ny, bool was_blocked,
+                bool quiet) {
     const float sx = p.x, sy = p.y;  // the start position
     const float bounce = elements[c.t].bounce;
     const bool moves_x = nx != c.x, moves_y = ny != c.y;
@@ -316,13 +497,17 @@ void pixel_move(StepContext& c) {
     }
     bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
     p.flags &= ~FLAG_BLOCKED;
-    const MoveSource src = move_source(c.i, c.x, c.y);
     // Quiet block: at step 9 the 3 x 3 block held only c.t, which refuses itself, in open
     // cells, and while every type byte is still trusted nothing has changed an element or
     // written the map since (set_type, create_particle and remove_particle all drop the
     // trust, and only this pixel move moves anything): a try onto a pixel next to the
     // start pixel is refused and changes nothing, so it is not made.
     const bool quiet = c.same3 && all_type_bytes_trusted;
+    if (quiet && next_to_start(c, nx, ny) && elements[c.t].movement != 0) {
+        quiet_pixel_move(c, p, ny, was_blocked);
+        return;
+    }
+    const MoveSource src = move_source(c.i, c.x, c.y);
     if (quiet && next_to_start(c, nx, ny)) {
         // refused
     } else if (try_move(src, nx, ny) == Try::moved) {
