@@ -387,7 +387,7 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
 // and 2: the first try and every try of the slide (all onto pixels next to the start
 // pixel, none onto it) are refused and change nothing, so what is left of the slide is
 // its draw and either the spread or the blocked stop.
-[[gnu::noinline]] void quiet_pixel_move(StepContext& c, Particle& p, int ny, bool was_blocked) {
+[[gnu::always_inline]] inline void quiet_pixel_move(StepContext& c, Particle& p, int ny, bool was_blocked) {
     check_quiet_bytes(c, ny, c.x, c.x);
     p.x = c.start_x;
     p.y = c.start_y;
@@ -488,28 +488,20 @@ void advance_position(StepContext& c) {
     c.ay = p.y;
 }
 
-void pixel_move(StepContext& c) {
-    Particle& p = step_particle(c);
-    int nx = to_pixel(p.x), ny = to_pixel(p.y);
+namespace {
+
+// The pixel move of every case but the quiet one (pixel_move), out of line so that the
+// quiet move keeps its few values in registers.
+[[gnu::noinline]] void moving_pixel_move(StepContext& c, Particle& p, int nx, int ny, bool quiet) {
     if (in_world_border(nx, ny)) {
         remove_current(c);
         return;
     }
     bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
     p.flags &= ~FLAG_BLOCKED;
-    // Quiet block: at step 9 the 3 x 3 block held only c.t, which refuses itself, in open
-    // cells, and while every type byte is still trusted nothing has changed an element or
-    // written the map since (set_type, create_particle and remove_particle all drop the
-    // trust, and only this pixel move moves anything): a try onto a pixel next to the
-    // start pixel is refused and changes nothing, so it is not made.
-    const bool quiet = c.same3 && all_type_bytes_trusted;
-    if (quiet && next_to_start(c, nx, ny) && elements[c.t].movement != 0) {
-        quiet_pixel_move(c, p, ny, was_blocked);
-        return;
-    }
     const MoveSource src = move_source(c.i, c.x, c.y);
     if (quiet && next_to_start(c, nx, ny)) {
-        // refused
+        // refused (see pixel_move)
     } else if (try_move(src, nx, ny) == Try::moved) {
         return;
     }
@@ -521,4 +513,24 @@ void pixel_move(StepContext& c) {
         bounce_move(c, src, p, nx, ny);
     else
         slide_move(c, src, p, nx, ny, was_blocked, quiet);
+}
+
+}  // namespace
+
+void pixel_move(StepContext& c) {
+    Particle& p = step_particle(c);
+    const int nx = to_pixel(p.x), ny = to_pixel(p.y);
+    // Quiet block: at step 9 the 3 x 3 block held only c.t, which refuses itself, in open
+    // cells, and while every type byte is still trusted nothing has changed an element or
+    // written the map since (set_type, create_particle and remove_particle all drop the
+    // trust, and only this pixel move moves anything): a try onto a pixel next to the
+    // start pixel is refused and changes nothing, so it is not made.
+    const bool quiet = c.same3 && all_type_bytes_trusted;
+    if (quiet && next_to_start(c, nx, ny) && !in_world_border(nx, ny) && elements[c.t].movement != 0) {
+        const bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
+        p.flags &= ~FLAG_BLOCKED;
+        quiet_pixel_move(c, p, ny, was_blocked);
+        return;
+    }
+    moving_pixel_move(c, p, nx, ny, quiet);
 }
