@@ -29,10 +29,6 @@ constexpr ElementSet element_set(std::initializer_list<int> list) {
 // Accept a spark from another spark, a battery or a wall.
 constexpr ElementSet spark_conductor = element_set({METL, ETRD, BMTL, BRMT, LRBD, RBDM, PSCN, NSCN, NBLE});
 
-// Become SPRK next to a wall cell whose charge is 12.
-constexpr ElementSet wall_sparked =
-    element_set({WATR, ETRD, SLTW, METL, RBDM, LRBD, NSCN, NTCT, PTCT, PSCN, BRMT, BMTL, NBLE});
-
 // What the far end of an electrode arc passes current into.
 constexpr ElementSet electrode_output = element_set({METL, ETRD, BMTL, BRMT, LRBD, RBDM, PSCN, NSCN});
 
@@ -149,9 +145,7 @@ void semiconductor_cooling(StepContext& c) {
 
 void conductors_and_walls(StepContext& c) {
     Particle& p = step_particle(c);
-    // A conductor is sparked only by a cell at WALL_SPARK_CHARGE; in a pass that began
-    // without one there is none.
-    if (c.t == SPRK || (wall_sparked[c.t] && !(open_cells_valid && no_spark_charge))) {
+    if (conductors_act_off_walls(c.t)) {
         const int wx = touched_cell(c.x), wy = touched_cell(c.y);
         if (in_grid(wx, wy)) {
             if (c.t != SPRK) {

@@ -9,6 +9,8 @@
 // and c.t unless the rule says t stays.
 #pragma once
 
+#include <array>
+
 #include "sim/elements.h"
 #include "sim/open_cells.h"
 #include "sim/step_context.h"
@@ -31,6 +33,20 @@ void conductors_and_walls(StepContext& c);
 // pass whose walls had no sparking charge and no detector when it began
 // (conductor_walls_idle). The pass calls it for the others only.
 inline bool conductors_and_walls_may_act(const StepContext& c) { return c.t == SPRK || !conductor_walls_idle; }
+
+// Elements that become SPRK next to a wall cell whose charge is WALL_SPARK_CHARGE.
+inline constexpr auto wall_sparked = [] {
+    std::array<bool, ELEMENT_COUNT> s{};
+    for (int e : {WATR, ETRD, SLTW, METL, RBDM, LRBD, NSCN, NTCT, PTCT, PSCN, BRMT, BMTL, NBLE}) s[e] = true;
+    return s;
+}();
+
+// True when conductors_and_walls can act on element t outside a detector cell: a SPRK,
+// or a wall-sparked conductor in a pass that may hold a sparking charge (one that
+// began without one has none: during a pass charges only rise to full).
+inline bool conductors_act_off_walls(int t) {
+    return t == SPRK || (wall_sparked[t] && !(open_cells_valid && no_spark_charge));
+}
 
 // Charges the connected network of conductive walls from cell (cx, cy) to 16 (the
 // scan-line flood fill). Also called by the stick figure. A one-cell wire crossing
