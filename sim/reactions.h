@@ -18,7 +18,7 @@ void element_behaviour(StepContext& c);
 
 // The elements element_behaviour acts on (PHOT's block does nothing); the pass calls it
 // for these only.
-inline bool element_behaviour_applies(int t) {
+constexpr bool element_behaviour_applies(int t) {
     return is_one_of(t, {THDR, ICE, SNOW, NTCT, PTCT, PLNT, WATR, DSTW, SLTW, WTRV, ACID, NEUT, LCRY, BTRY, SWCH});
 }
 
