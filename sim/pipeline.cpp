@@ -19,6 +19,7 @@
 #include "sim/particle_map.h"
 #include "sim/pipeline_steps.h"
 #include "sim/reactions.h"
+#include "sim/step_bodies.h"
 #include "sim/step_context.h"
 #include "sim/stickman.h"
 #include "sim/world.h"
@@ -36,42 +37,139 @@ inline void check_still_alone([[maybe_unused]] const StepContext& c) {
 #endif
 }
 
-// Steps 3 to 20 of one particle. Returns false when its step ended without drawing
-// (removed, or its type became 0). The steps that act on a few elements only are
-// called for those alone (the calls are what this spares; each step still tests its
-// own rules).
-bool update_particle(StepContext& c) {
-    life_countdown(c);  // 3
+// Steps 3 to 20 of one particle, from step `from` on (3, or a point where the path for
+// a known element hands over: 5, 7, 13, 15 or 16). Returns false when its step ended
+// without drawing (removed, or its type became 0). The steps that act on a few elements
+// only are called for those alone (the calls are what this spares; each step still
+// tests its own rules).
+bool update_particle(StepContext& c, int from) {
+    switch (from) {
+        default:
+            life_countdown(c);  // 3
+            if (c.removed) return false;
+            if (c.t == SPRK) remove_spark_on_spark(c);  // 4
+            if (c.removed) return false;
+            [[fallthrough]];
+        case 5:
+            remove_in_forbidden_place(c);  // 5
+            if (c.removed) return false;
+            air_coupling(c);  // 6
+            [[fallthrough]];
+        case 7:
+            velocity_update(c);                                    // 7
+            advance_position(c);                                   // 8
+            mixed_and_open(c);                                     // 9
+            if (pressure_changes_apply(c.t)) pressure_changes(c);  // 10
+            if (c.t == SPRK) electrode_arc(c);                     // 11
+            if (c.removed) return false;
+            if (!compat_mode) heat_step(c);  // 12
+            [[fallthrough]];
+        case 13:
+            if (c.t == NTCT || c.t == PTCT) semiconductor_cooling(c);      // 13
+            if (conductors_and_walls_may_act(c)) conductors_and_walls(c);  // 14
+            if (c.removed) return false;
+            [[fallthrough]];
+        case 15:
+            if (c.t == c.alone_t)
+                check_still_alone(c);
+            else if (element_behaviour_applies(c.t))
+                element_behaviour(c);  // 15
+            if (c.removed) return false;
+            [[fallthrough]];
+        case 16:
+            if (neighbour_pass_may_run(c)) neighbour_pass(c);  // 16
+            if (c.removed) return false;
+            if (step_particle(c).type == 0) return false;  // 17: consumed or vanished
+            if (c.t == STKM) stickman_update(c);           // 18
+            if (c.removed) return false;
+            if (late_reactions_apply(c.t)) late_reactions(c);  // 19
+            if (c.removed) return false;
+            pixel_move(c);  // 20
+            return !c.removed && step_particle(c).type != 0;
+    }
+}
+
+// Elements the path for a known element serves: none of steps 4, 10 (outside the
+// compatibility mode), 11, 13, 16, 18 and 19 acts on them, and none of 3, 5, 7, 8, 9
+// changes their element.
+constexpr bool known_path_serves(int t) {
+    return t > 0 && t < ELEMENT_COUNT && !is_one_of(t, {SPRK, BMTL, GLAS, ICE, PLUT, NTCT, PTCT, STKM}) &&
+           !is_one_of(t, {FIRE, PLSM, LAVA, PHOT, NEUT, CLNE});
+}
+
+// In the checked build: a known step skipped for this particle really had nothing to do.
+inline void check_known_skip([[maybe_unused]] const StepContext& c) {
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    if (wall_map[c.cy][c.cx] != WALL_NONE || c.fission) {
+        std::fprintf(stderr, "tevrin: slot %d met a wall or a fission on the known-element path\n", c.i);
+        std::abort();
+    }
+#endif
+}
+
+// update_particle(c, 3) for a particle of element T (outside the compatibility mode,
+// which the pass leaves to the general path): the same steps in the same order, with T
+// a constant, so that the steps that cannot act on T are left out. While c.t is T
+// every test on it is decided; where a step may have changed it, the rest is left to
+// the general path. Step 14 does nothing more than its test on T in a cell without a
+// wall (no detector), and walls do not change during the pass.
+template <int T>
+bool update_known(StepContext& c) {
+    static_assert(known_path_serves(T));
+    step_bodies::life_countdown(c, T);  // 3: no SPRK, so at most removed
     if (c.removed) return false;
-    if (c.t == SPRK) remove_spark_on_spark(c);  // 4
-    if (c.removed) return false;
-    remove_in_forbidden_place(c);  // 5
-    if (c.removed) return false;
-    air_coupling(c);                                       // 6
-    velocity_update(c);                                    // 7
-    advance_position(c);                                   // 8
-    mixed_and_open(c);                                     // 9
-    if (pressure_changes_apply(c.t)) pressure_changes(c);  // 10
-    if (c.t == SPRK) electrode_arc(c);                     // 11
-    if (c.removed) return false;
-    if (!compat_mode) heat_step(c);                            // 12
-    if (c.t == NTCT || c.t == PTCT) semiconductor_cooling(c);  // 13
-    if (conductors_and_walls_may_act(c)) conductors_and_walls(c);  // 14
-    if (c.removed) return false;
-    if (c.t == c.alone_t)
-        check_still_alone(c);
-    else if (element_behaviour_applies(c.t))
-        element_behaviour(c);  // 15
-    if (c.removed) return false;
-    if (neighbour_pass_may_run(c)) neighbour_pass(c);  // 16
-    if (c.removed) return false;
-    if (step_particle(c).type == 0) return false;  // 17: consumed or vanished
-    if (c.t == STKM) stickman_update(c);           // 18
-    if (c.removed) return false;
-    if (late_reactions_apply(c.t)) late_reactions(c);  // 19
-    if (c.removed) return false;
-    pixel_move(c);  // 20
+    // 5
+    if (!step_bodies::start_pixel(c)) {
+        remove_current(c);
+        return false;
+    }
+    if (wall_map[c.cy][c.cx] != WALL_NONE) return update_particle(c, 5);
+    step_bodies::air_coupling(c, T);  // 6
+    if constexpr ((elements[T].explosiveness & 2) != 0) {
+        if (c.t != T) return update_particle(c, 7);
+    }
+    step_bodies::velocity_update(c, T);  // 7
+    advance_position(c);                 // 8
+    step_bodies::mixed_and_open(c, T);   // 9
+    heat_step(c);                        // 12
+    if (c.t != T) return update_particle(c, 13);
+    check_known_skip(c);
+    if (conductors_act_off_walls(T)) {  // 14
+        conductors_and_walls(c);
+        if (c.removed) return false;
+        if (c.t != T) return update_particle(c, 15);
+    }
+    if constexpr (element_behaviour_applies(T)) {  // 15
+        if (c.t != c.alone_t)
+            element_behaviour(c);
+        else
+            check_still_alone(c);
+        if (c.removed) return false;
+        if (c.t != T) return update_particle(c, 16);
+    }
+    check_known_skip(c);
+    if (step_particle(c).type == 0) return false;  // 17
+    pixel_move(c);                                 // 20
     return !c.removed && step_particle(c).type != 0;
+}
+
+// Steps 3 to 20: for the elements most worlds are made of, through the path for a known
+// element. The compatibility mode does not change during the pass.
+bool update_particle(StepContext& c) {
+    if (!compat_mode && known_element_paths) {
+        // clang-format off
+        switch (c.t) {
+            case WATR: return update_known<WATR>(c);
+            case SAND: return update_known<SAND>(c);
+            case OIL: return update_known<OIL>(c);
+            case GAS: return update_known<GAS>(c);
+            case WOOD: return update_known<WOOD>(c);
+            case METL: return update_known<METL>(c);
+            default: break;
+        }
+        // clang-format on
+    }
+    return update_particle(c, 3);
 }
 
 void step_one(uint32_t* fb, int i, ParticlePainter paint) {
@@ -90,6 +188,8 @@ void step_one(uint32_t* fb, int i, ParticlePainter paint) {
 }
 
 }  // namespace
+
+bool known_element_paths = true;
 
 void clamp_acid_life(Particle& p) {
     if (p.life > 255) p.life = 255;

@@ -21,6 +21,11 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint);
 // bit is set (live_slots.h) and skips the others 64 at a time.
 void step_live_particles(uint32_t* fb, ParticlePainter paint);
 
+// The pass runs the particles of the elements most worlds are made of (WATR, SAND, OIL,
+// GAS, WOOD, METL) through a path of their own that does exactly what the general
+// sequence of steps does. On by default; tests switch it off to compare the two.
+extern bool known_element_paths;
+
 // The last step of every particle's update, before it is drawn: removes particle
 // `index` when its pixel lies outside x 4..607, y 4..379 (also while paused); outside
 // the heat display mode marks a stick figure present and clamps an ACID's life.
