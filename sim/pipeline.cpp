@@ -172,31 +172,8 @@ bool update_particle(StepContext& c) {
     return update_particle(c, 3);
 }
 
-void step_one(uint32_t* fb, int i, ParticlePainter paint) {
-    Particle& p = particles[i];
-    StepContext c{};
-    c.fb = fb;
-    c.i = i;
-    c.start_x = p.x;  // 1
-    c.start_y = p.y;
-    c.t = p.type;
-    c.pt = p.temperature;
-    if (!paused && !update_particle(c)) return;  // 2: paused particles are only drawn
-    int nx = 0, ny = 0;                          // 21
-    if (!finish_particle(i, nx, ny)) return;
-    if (fb != nullptr && paint != nullptr) paint(fb, i, nx, ny);
-}
-
-}  // namespace
-
-bool known_element_paths = true;
-
-void clamp_acid_life(Particle& p) {
-    if (p.life > 255) p.life = 255;
-    if (p.life < 47) p.life = 48;
-}
-
-bool finish_particle(int index, int& nx, int& ny) {
+// finish_particle, inlined into the pass.
+[[gnu::always_inline]] inline bool finish_in_pass(int index, int& nx, int& ny) {
     Particle& p = particles[index];
     // A vanished particle may already be on the free list; removing it again would
     // chain its slot twice.
@@ -215,6 +192,32 @@ bool finish_particle(int index, int& nx, int& ny) {
     }
     return true;
 }
+
+void step_one(uint32_t* fb, int i, ParticlePainter paint) {
+    Particle& p = particles[i];
+    StepContext c{};
+    c.fb = fb;
+    c.i = i;
+    c.start_x = p.x;  // 1
+    c.start_y = p.y;
+    c.t = p.type;
+    c.pt = p.temperature;
+    if (!paused && !update_particle(c)) return;  // 2: paused particles are only drawn
+    int nx = 0, ny = 0;                          // 21
+    if (!finish_in_pass(i, nx, ny)) return;
+    if (fb != nullptr && paint != nullptr) paint(fb, i, nx, ny);
+}
+
+}  // namespace
+
+bool known_element_paths = true;
+
+void clamp_acid_life(Particle& p) {
+    if (p.life > 255) p.life = 255;
+    if (p.life < 47) p.life = 48;
+}
+
+bool finish_particle(int index, int& nx, int& ny) { return finish_in_pass(index, nx, ny); }
 
 void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
     // The program passes (0, 1). Other values visit every step-th slot from `first`;
