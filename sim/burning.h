@@ -12,8 +12,9 @@
 // turn it into another element (c.t follows).
 void neighbour_pass(StepContext& c);
 
+// The elements that may run the pass (a NEUT only after a fission).
+constexpr bool neighbour_pass_element(int t) { return is_one_of(t, {FIRE, PLSM, LAVA, SPRK, PHOT}); }
+
 // The particles that may run the pass: those above, a photon before its one-in-ten
 // draw. The pipeline calls neighbour_pass for these only, and so draws nothing more.
-inline bool neighbour_pass_may_run(const StepContext& c) {
-    return c.fission || is_one_of(c.t, {FIRE, PLSM, LAVA, SPRK, PHOT});
-}
+inline bool neighbour_pass_may_run(const StepContext& c) { return c.fission || neighbour_pass_element(c.t); }

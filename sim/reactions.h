@@ -39,4 +39,4 @@ void phot_block(StepContext& c);  // PHOT: no effect
 void late_reactions(StepContext& c);
 
 // The elements late_reactions acts on; the pass calls it for these only.
-inline bool late_reactions_apply(int t) { return is_one_of(t, {CLNE, PLSM, FIRE}); }
+constexpr bool late_reactions_apply(int t) { return is_one_of(t, {CLNE, PLSM, FIRE}); }
