@@ -4,9 +4,11 @@
 // looks at them.
 #include "sim/pipeline.h"
 
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "sim/burning.h"
 #include "sim/electricity.h"
@@ -38,10 +40,10 @@ inline void check_still_alone([[maybe_unused]] const StepContext& c) {
 }
 
 // Steps 3 to 20 of one particle, from step `from` on (3, or a point where the path for
-// a known element hands over: 5, 7, 13, 15 or 16). Returns false when its step ended
-// without drawing (removed, or its type became 0). The steps that act on a few elements
-// only are called for those alone (the calls are what this spares; each step still
-// tests its own rules).
+// a known element hands over: 5, 7, 11, 13, 15, 16 or 17). Returns false when its step
+// ended without drawing (removed, or its type became 0). The steps that act on a few
+// elements only are called for those alone (the calls are what this spares; each step
+// still tests its own rules).
 bool update_particle(StepContext& c, int from) {
     switch (from) {
         default:
@@ -60,7 +62,9 @@ bool update_particle(StepContext& c, int from) {
             advance_position(c);                                   // 8
             mixed_and_open(c);                                     // 9
             if (pressure_changes_apply(c.t)) pressure_changes(c);  // 10
-            if (c.t == SPRK) electrode_arc(c);                     // 11
+            [[fallthrough]];
+        case 11:
+            if (c.t == SPRK) electrode_arc(c);  // 11
             if (c.removed) return false;
             if (!compat_mode) heat_step(c);  // 12
             [[fallthrough]];
@@ -79,6 +83,8 @@ bool update_particle(StepContext& c, int from) {
         case 16:
             if (neighbour_pass_may_run(c)) neighbour_pass(c);  // 16
             if (c.removed) return false;
+            [[fallthrough]];
+        case 17:
             if (step_particle(c).type == 0) return false;  // 17: consumed or vanished
             if (c.t == STKM) stickman_update(c);           // 18
             if (c.removed) return false;
@@ -89,12 +95,10 @@ bool update_particle(StepContext& c, int from) {
     }
 }
 
-// Elements the path for a known element serves: none of steps 4, 10 (outside the
-// compatibility mode), 11, 13, 16, 18 and 19 acts on them, and none of 3, 5, 7, 8, 9
-// changes their element.
+// Elements the path for a known element serves: all but those whose own steps (4, 11,
+// 18) or whose fission (it makes step 16 run for a NEUT) it leaves to the general path.
 constexpr bool known_path_serves(int t) {
-    return t > 0 && t < ELEMENT_COUNT && !is_one_of(t, {SPRK, BMTL, GLAS, ICE, PLUT, NTCT, PTCT, STKM}) &&
-           !is_one_of(t, {FIRE, PLSM, LAVA, PHOT, NEUT, CLNE});
+    return t > 0 && t < ELEMENT_COUNT && !is_one_of(t, {SPRK, STKM, NEUT});
 }
 
 // In the checked build: a known step skipped for this particle really had nothing to do.
@@ -110,65 +114,78 @@ inline void check_known_skip([[maybe_unused]] const StepContext& c) {
 // update_particle(c, 3) for a particle of element T (outside the compatibility mode,
 // which the pass leaves to the general path): the same steps in the same order, with T
 // a constant, so that the steps that cannot act on T are left out. While c.t is T
-// every test on it is decided; where a step may have changed it, the rest is left to
-// the general path. Step 14 does nothing more than its test on T in a cell without a
-// wall (no detector), and walls do not change during the pass.
+// every test on it is decided; where a step may have changed it (or removed the
+// particle), the rest is left to the general path. Step 14 does nothing more than its
+// test on T in a cell without a wall (no detector), and walls do not change during the
+// pass. For an element the path does not serve it is the general path.
 template <int T>
 bool update_known(StepContext& c) {
-    static_assert(known_path_serves(T));
-    step_bodies::life_countdown(c, T);  // 3: no SPRK, so at most removed
-    if (c.removed) return false;
-    // 5
-    if (!step_bodies::start_pixel(c)) {
-        remove_current(c);
-        return false;
-    }
-    if (wall_map[c.cy][c.cx] != WALL_NONE) return update_particle(c, 5);
-    step_bodies::air_coupling(c, T);  // 6
-    if constexpr ((elements[T].explosiveness & 2) != 0) {
-        if (c.t != T) return update_particle(c, 7);
-    }
-    step_bodies::velocity_update(c, T);  // 7
-    advance_position(c);                 // 8
-    step_bodies::mixed_and_open(c, T);   // 9
-    heat_step(c);                        // 12
-    if (c.t != T) return update_particle(c, 13);
-    check_known_skip(c);
-    if (conductors_act_off_walls(T)) {  // 14
-        conductors_and_walls(c);
+    if constexpr (!known_path_serves(T)) {
+        return update_particle(c, 3);
+    } else {
+        step_bodies::life_countdown(c, T);  // 3: no SPRK, so at most removed
         if (c.removed) return false;
-        if (c.t != T) return update_particle(c, 15);
-    }
-    if constexpr (element_behaviour_applies(T)) {  // 15
-        if (c.t != c.alone_t)
-            element_behaviour(c);
-        else
-            check_still_alone(c);
+        // 5
+        if (!step_bodies::start_pixel(c)) {
+            remove_current(c);
+            return false;
+        }
+        if (wall_map[c.cy][c.cx] != WALL_NONE) return update_particle(c, 5);
+        step_bodies::air_coupling(c, T);  // 6
+        if constexpr ((elements[T].explosiveness & 2) != 0) {
+            if (c.t != T) return update_particle(c, 7);
+        }
+        step_bodies::velocity_update(c, T);           // 7
+        advance_position(c);                          // 8
+        step_bodies::mixed_and_open(c, T);            // 9
+        if constexpr (pressure_changes_element(T)) {  // 10
+            pressure_changes(c);
+            if (c.t != T) return update_particle(c, 11);
+        }
+        heat_step(c);  // 12
+        if (c.removed || c.t != T) return update_particle(c, 13);
+        check_known_skip(c);
+        if constexpr (T == NTCT || T == PTCT) semiconductor_cooling(c);  // 13
+        if (conductors_act_off_walls(T)) {                               // 14
+            conductors_and_walls(c);
+            if (c.removed) return false;
+            if (c.t != T) return update_particle(c, 15);
+        }
+        if constexpr (element_behaviour_applies(T)) {  // 15
+            if (c.t != c.alone_t)
+                element_behaviour(c);
+            else
+                check_still_alone(c);
+            if (c.removed) return false;
+            if (c.t != T) return update_particle(c, 16);
+        }
+        check_known_skip(c);
+        if constexpr (neighbour_pass_element(T)) {  // 16
+            neighbour_pass(c);
+            if (c.removed) return false;
+            if (c.t != T) return update_particle(c, 17);
+        }
+        if (step_particle(c).type == 0) return false;              // 17
+        if constexpr (late_reactions_apply(T)) late_reactions(c);  // 19
         if (c.removed) return false;
-        if (c.t != T) return update_particle(c, 16);
+        pixel_move(c);  // 20
+        return !c.removed && step_particle(c).type != 0;
     }
-    check_known_skip(c);
-    if (step_particle(c).type == 0) return false;  // 17
-    pixel_move(c);                                 // 20
-    return !c.removed && step_particle(c).type != 0;
 }
 
-// Steps 3 to 20: for the elements most worlds are made of, through the path for a known
-// element. The compatibility mode does not change during the pass.
+// The path of every element id, known or not.
+template <size_t... E>
+constexpr std::array<bool (*)(StepContext&), sizeof...(E)> known_paths(std::index_sequence<E...>) {
+    return {&update_known<static_cast<int>(E)>...};
+}
+constexpr auto update_of_element = known_paths(std::make_index_sequence<ELEMENT_COUNT>{});
+
+// Steps 3 to 20, through the path of the particle's element. The compatibility mode does
+// not change during the pass.
 bool update_particle(StepContext& c) {
-    if (!compat_mode && known_element_paths) {
-        // clang-format off
-        switch (c.t) {
-            case WATR: return update_known<WATR>(c);
-            case SAND: return update_known<SAND>(c);
-            case OIL: return update_known<OIL>(c);
-            case GAS: return update_known<GAS>(c);
-            case WOOD: return update_known<WOOD>(c);
-            case METL: return update_known<METL>(c);
-            default: break;
-        }
-        // clang-format on
-    }
+    if (!compat_mode && known_element_paths &&
+        static_cast<unsigned>(c.t) < static_cast<unsigned>(ELEMENT_COUNT))
+        return update_of_element[c.t](c);
     return update_particle(c, 3);
 }
 

@@ -21,9 +21,9 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint);
 // bit is set (live_slots.h) and skips the others 64 at a time.
 void step_live_particles(uint32_t* fb, ParticlePainter paint);
 
-// The pass runs the particles of the elements most worlds are made of (WATR, SAND, OIL,
-// GAS, WOOD, METL) through a path of their own that does exactly what the general
-// sequence of steps does. On by default; tests switch it off to compare the two.
+// Outside the compatibility mode the pass runs a particle through a path made for its
+// element (all but SPRK, STKM and NEUT), which does exactly what the general sequence
+// of steps does. On by default; tests switch it off to compare the two.
 extern bool known_element_paths;
 
 // The last step of every particle's update, before it is drawn: removes particle

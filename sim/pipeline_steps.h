@@ -56,4 +56,5 @@ void pressure_changes(StepContext& c);
 
 // The elements pressure_changes acts on (all in compatibility mode); the pass calls it
 // for these only.
-inline bool pressure_changes_apply(int t) { return compat_mode || is_one_of(t, {BMTL, GLAS, ICE, PLUT}); }
+constexpr bool pressure_changes_element(int t) { return is_one_of(t, {BMTL, GLAS, ICE, PLUT}); }
+inline bool pressure_changes_apply(int t) { return compat_mode || pressure_changes_element(t); }

@@ -3,12 +3,13 @@
 // can (water boiling next to lava; water and metal sparked by a wall whose charge, once
 // given by a spark, falls through the sparking value; water in a liquid-wall cell and on
 // a detector, sand in a granular wall, salt in water, wood catching fire, gas) ends in
-// the same state with the path on and off.
+// the same state with the path on and off; so does the example world of many elements.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "cli_support.h"
 #include "render/world_pass.h"
 #include "sim/pipeline.h"
 #include "sim/world.h"
@@ -49,10 +50,10 @@ constexpr const char* SCENE = R"({
 
 uint32_t framebuffer[SCREEN_W * SCREEN_H];
 
-uint64_t run_scene(bool known_paths, int frames) {
+uint64_t run_scene(const std::string& text, bool known_paths, int frames) {
     Json scene;
     std::string error;
-    EXPECT_EQ(json_parse(SCENE, scene, error), 1) << error;
+    EXPECT_EQ(json_parse(text, scene, error), 1) << error;
     runner_start(0x5EED2025);
     EXPECT_EQ(scene_apply(scene, error), 1) << error;
     std::memset(framebuffer, 0, sizeof framebuffer);
@@ -65,8 +66,16 @@ uint64_t run_scene(bool known_paths, int frames) {
 TEST(KnownElementPath, SameStateAsTheGeneralSteps) {
     for (int frames : {1, 40, 160}) {
         SCOPED_TRACE(frames);
-        EXPECT_EQ(run_scene(true, frames), run_scene(false, frames));
+        EXPECT_EQ(run_scene(SCENE, true, frames), run_scene(SCENE, false, frames));
     }
+}
+
+// The example world of many elements (fire, lava, plasma, photons, plutonium and
+// uranium, liquid nitrogen, neon, switches, crystals, batteries, acid).
+TEST(KnownElementPath, SameStateInTheExampleWorld) {
+    const std::string text = read_text(TEVRIN_SOURCE_DIR "/examples/display_modes.json");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(run_scene(text, true, 120), run_scene(text, false, 120));
 }
 
 }  // namespace
