@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -250,14 +251,59 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
     close_open_cells();
 }
 
+namespace {
+
+// Hints for the neighbourhood of live slot j: its air cells, wall cell, the type plane's
+// 5 x 5 block and the map's 3 x 3 block. Only hints: nothing is read for the result.
+// Always inlined, since a function of prefetches alone is dropped by the compiler.
+[[gnu::always_inline]] inline void prefetch_neighbourhood(const uint32_t* fb, int j) {
+    const Particle& q = particles[j];
+    const int x = to_pixel(q.x), y = to_pixel(q.y);
+    if (static_cast<unsigned>(x - 2) >= static_cast<unsigned>(SIM_W - 4) ||
+        static_cast<unsigned>(y - 2) >= static_cast<unsigned>(SIM_H - 6))
+        return;
+    const int cx = x / CELL_SIZE, cy = y / CELL_SIZE;
+    __builtin_prefetch(&air_vx[cy][cx], 1);
+    __builtin_prefetch(&air_vy[cy][cx], 1);
+    __builtin_prefetch(&air_pressure[cy][cx], 1);
+    __builtin_prefetch(&air_pressure[cy + 1][cx], 1);
+    __builtin_prefetch(&wall_map[cy][cx]);
+    for (int k = -2; k <= 2; ++k) __builtin_prefetch(&type_plane[y + k][x - 2]);
+    for (int k = -1; k <= 1; ++k) __builtin_prefetch(&particle_map[y + k][x - 1], 1);
+    if (fb != nullptr) __builtin_prefetch(&fb[y * SCREEN_W + x], 1);
+}
+
+// True when the live slots look scattered over the world: of up to 64 pairs of
+// neighbouring live slots sampled across the array, most lie more than two rows apart.
+bool slots_scattered() {
+    int pairs = 0, far = 0;
+    for (int w = 0; w < LIVE_SLOT_WORDS; w += LIVE_SLOT_WORDS / 64) {
+        const uint64_t bits = live_slot_bits[w];
+        if ((bits & (bits - 1)) == 0) continue;
+        const int a = w * 64 + std::countr_zero(bits);
+        const int b = w * 64 + std::countr_zero(bits & (bits - 1));
+        if (particles[a].type == 0 || particles[b].type == 0) continue;
+        ++pairs;
+        far += std::fabs(particles[a].y - particles[b].y) > 2.0f;
+    }
+    return pairs > 0 && 2 * far > pairs;
+}
+
+}  // namespace
+
 void step_live_particles(uint32_t* fb, ParticlePainter paint) {
     compute_open_cells();
     fill_type_plane();
+    const bool scattered = slots_scattered();
     for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
         uint64_t bits = live_slot_bits[w];
         while (bits) {
             const int b = std::countr_zero(bits);
             const int i = w * 64 + b;
+            if (scattered) {
+                const uint64_t rest = bits & (bits - 1);
+                if (rest != 0) prefetch_neighbourhood(fb, w * 64 + std::countr_zero(rest));
+            }
             if (particles[i].type != 0) step_one(fb, i, paint);
             // A creation during the step may have set bits above b in this word.
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
