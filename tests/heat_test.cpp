@@ -147,6 +147,20 @@ struct PhaseCase {
     int expect_carried;
 };
 
+// One particle of the case alone in a fresh world, heated until it changes (or often
+// enough that it would have); checks the element and what it carries. Returns its index.
+int heat_phase_case(const PhaseCase& k) {
+    world_reset();
+    int i = place(k.type, 41, 41);
+    particles[i].carried_type = k.carried;
+    particles[i].temperature = k.temperature;
+    air_pressure[10][10] = k.pressure;
+    heat_until_change(i, 5000);
+    EXPECT_EQ(particles[i].type, k.expect_type);
+    EXPECT_EQ(particles[i].carried_type, k.expect_carried);
+    return i;
+}
+
 TEST_F(HeatTest, PhaseRules) {
     const PhaseCase cases[] = {
         {METL, 0, 1000.0f, 0, LAVA, METL},  // melts into lava that remembers it
@@ -165,14 +179,7 @@ TEST_F(HeatTest, PhaseRules) {
     };
     for (const PhaseCase& k : cases) {
         SCOPED_TRACE(testing::Message() << "element " << k.type << " at " << k.temperature);
-        world_reset();
-        int i = place(k.type, 41, 41);
-        particles[i].carried_type = k.carried;
-        particles[i].temperature = k.temperature;
-        air_pressure[10][10] = k.pressure;
-        heat_until_change(i, 5000);
-        EXPECT_EQ(particles[i].type, k.expect_type);
-        EXPECT_EQ(particles[i].carried_type, k.expect_carried);
+        heat_phase_case(k);
     }
 }
 
@@ -188,14 +195,7 @@ TEST_F(HeatTest, PhaseRulesHoldJustShortOfTheirPoints) {
     };
     for (const PhaseCase& k : cases) {
         SCOPED_TRACE(testing::Message() << "element " << k.type << " at " << k.temperature);
-        world_reset();
-        int i = place(k.type, 41, 41);
-        particles[i].carried_type = k.carried;
-        particles[i].temperature = k.temperature;
-        air_pressure[10][10] = k.pressure;
-        heat_until_change(i, 2000);
-        EXPECT_EQ(particles[i].type, k.expect_type);
-        EXPECT_EQ(particles[i].carried_type, k.expect_carried);
+        const int i = heat_phase_case(k);
         EXPECT_EQ(particles[i].temperature, k.temperature);
     }
 }
