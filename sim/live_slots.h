@@ -30,6 +30,12 @@ extern uint64_t type_trusted_bits[LIVE_SLOT_WORDS];
 // True while every trusted bit is still as the frame step set it (no set_type since):
 // then every type byte of the map is its particle's element and no bit is read.
 extern bool all_type_bytes_trusted;
+// Bit e is set once a particle of element e has changed element (or been removed)
+// since the frame step trusted the bytes; all bits are set outside the frame's pass and
+// in a frame whose bytes are not trusted at all. Every map value holds its particle's
+// element when it is written, so while bit e is clear every map value (and type-plane
+// byte) e names a particle of element e.
+extern uint64_t changed_elements;
 
 inline void mark_slot_live(int index) { live_slot_bits[index >> 6] |= uint64_t{1} << (index & 63); }
 
@@ -38,6 +44,7 @@ inline bool type_byte_trusted(int index) { return (type_trusted_bits[index >> 6]
 // The element of particle p becomes `type`. Every change of a particle's element goes
 // through here (p must be a record of the particle array; any other is only assigned).
 inline void set_type(Particle& p, int type) {
+    changed_elements |= static_cast<unsigned>(p.type) < 64 ? uint64_t{1} << p.type : ~uint64_t{0};
     p.type = type;
     all_type_bytes_trusted = false;
     if (std::less<const Particle*>{}(&p, particles) || !std::less<const Particle*>{}(&p, particles + MAX_PARTICLES))
