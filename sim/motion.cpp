@@ -181,6 +181,23 @@ struct Sideways {
     return j;
 }
 
+// In the checked build: every particle value of the columns from `from` up to `to`
+// (stepping by r) of both rows whose byte is an element that has not changed element
+// (changed_elements) names a particle of that element.
+inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
+                                  [[maybe_unused]] const uint32_t* lower, [[maybe_unused]] int from,
+                                  [[maybe_unused]] int to, [[maybe_unused]] int r) {
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    for (int k = from; k != to; k += r)
+        for (const uint32_t v : {own[k], lower[k]}) {
+            const uint32_t b = v & 0xFF;
+            if (pmap_is_particle(v) && b < 64 && !((changed_elements >> b) & 1) &&
+                particles[pmap_index(v)].type != pmap_type(v))
+                type_byte_mismatch(v);
+        }
+#endif
+}
+
 // The same search where neither row has a wall in reach and the source is fast: most
 // tries are refused by the map alone, which is read once per pixel.
 [[gnu::always_inline]] inline Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r,
@@ -193,8 +210,13 @@ struct Sideways {
     // own row holds the liquid, which refuses itself, and the lower row holds something
     // it refuses are passed from the map alone; the loop below takes over at the first
     // other column, with exactly the state it would have reached there.
-    const uint64_t refusing = refusing_types[src.mt];
-    if (all_type_bytes_trusted && src.mt == t && ((refusing >> t) & 1)) {
+    //
+    // That holds for the bytes of every element whose particles have not changed element
+    // since (changed_elements): where the liquid's own bytes do, the run goes on over the
+    // lower bytes of the other unchanged elements that the mover refuses.
+    const uint64_t unchanged = ~changed_elements;
+    const uint64_t refusing = refusing_types[src.mt] & unchanged;
+    if (src.mt == t && ((refusing >> t) & 1)) {
         const auto tt = static_cast<uint32_t>(t);
         if (type_plane_valid) {
             // The same bytes from the type plane (sim/map_block.h), which a scrambled
@@ -215,11 +237,13 @@ struct Sideways {
                 skip_first = false;
             }
         }
-    } else if (src.mt == t && ((refusing >> t) & 1)) {
-        // Some element changed in place this frame: the same while the bytes of the
-        // particles there are still trusted.
+        check_unchanged_bytes(own, lower, src.sx + r, j, r);
+    } else if (src.mt == t && ((refusing_types[src.mt] >> t) & 1)) {
+        // Particles of the liquid's own element changed element this frame: the same while
+        // the bytes of the particles there are still trusted.
         const int from = j;
-        j = trusted_slots_run(own, lower, j, end, r, static_cast<uint32_t>(t), refusing, skip_first);
+        j = trusted_slots_run(own, lower, j, end, r, static_cast<uint32_t>(t), refusing_types[src.mt],
+                              skip_first);
         if (j != from) skip_first = false;
     }
     for (; j != end; j += r) {

@@ -1,5 +1,6 @@
 // The trust in the map's type bytes (sim/live_slots.h): given by the frame step after
-// the rebuild, taken back slot by slot by set_type and wholly after the pass.
+// the rebuild, taken back slot by slot (and element by element) by set_type and wholly
+// after the pass.
 #include "sim/live_slots.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,27 @@ TEST_F(TypeBytesTest, TrustedUntilTheElementChangesInPlace) {
     EXPECT_FALSE(type_byte_trusted(b));
     particles[b].type = OIL;  // a change outside the pass, as editing makes
     EXPECT_EQ(occupant_type(particle_map[10][12]), OIL);
+}
+
+TEST_F(TypeBytesTest, ChangedElementsNameTheElementsLeft) {
+    const int a = create_particle(-1, 10, 10, WATR);
+    const int b = create_particle(-1, 12, 10, WOOD);
+    create_particle(-1, 14, 10, OIL);
+    ASSERT_TRUE(rebuild_particle_map());
+    trust_type_bytes(true);
+    EXPECT_EQ(changed_elements, 0u);
+
+    // Water left by a change in place, wood by a removal; oil and the new fire's element
+    // stay unchanged, so their bytes still name their particles.
+    set_type(particles[a], WTRV);
+    remove_particle(b);
+    create_particle(-1, 16, 10, FIRE);
+    EXPECT_EQ(changed_elements, (uint64_t{1} << WATR) | (uint64_t{1} << WOOD) | (uint64_t{1} << NONE));
+
+    distrust_type_bytes();
+    EXPECT_EQ(changed_elements, ~uint64_t{0});
+    trust_type_bytes(false);
+    EXPECT_EQ(changed_elements, ~uint64_t{0});
 }
 
 TEST_F(TypeBytesTest, NothingIsTrustedAfterARebuildThatMetAForeignType) {
