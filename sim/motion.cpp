@@ -18,6 +18,7 @@
 #include "sim/map_block.h"
 #include "sim/move_source.h"
 #include "sim/open_cells.h"
+#include "sim/pipeline_steps.h"
 #include "sim/rng.h"
 
 namespace {
@@ -181,20 +182,26 @@ struct Sideways {
     return j;
 }
 
-// In the checked build: every particle value of the columns from `from` up to `to`
-// (stepping by r) of both rows whose byte is an element that has not changed element
-// (changed_elements) names a particle of that element.
+// In the checked build: a particle value whose byte is an element that has not changed
+// element this frame (changed_elements) names a particle of that element.
+inline void check_unchanged_byte([[maybe_unused]] uint32_t v) {
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    const uint32_t b = v & 0xFF;
+    if (pmap_is_particle(v) && b < 64 && !((changed_elements >> b) & 1) &&
+        particles[pmap_index(v)].type != pmap_type(v))
+        type_byte_mismatch(v);
+#endif
+}
+
+// The same for the columns from `from` up to `to` (stepping by r) of both rows.
 inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
                                   [[maybe_unused]] const uint32_t* lower, [[maybe_unused]] int from,
                                   [[maybe_unused]] int to, [[maybe_unused]] int r) {
 #ifdef TEVRIN_CHECK_TYPE_BYTES
-    for (int k = from; k != to; k += r)
-        for (const uint32_t v : {own[k], lower[k]}) {
-            const uint32_t b = v & 0xFF;
-            if (pmap_is_particle(v) && b < 64 && !((changed_elements >> b) & 1) &&
-                particles[pmap_index(v)].type != pmap_type(v))
-                type_byte_mismatch(v);
-        }
+    for (int k = from; k != to; k += r) {
+        check_unchanged_byte(own[k]);
+        check_unchanged_byte(lower[k]);
+    }
 #endif
 }
 
@@ -346,23 +353,23 @@ inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
 }
 
 // In the checked build: the bytes a quiet decision read are their particles' elements
-// (occupant_type stops the program on a mismatch) and the block is still quiet.
+// where changed_elements says so, and the block is still quiet (the eight pixels around
+// the start pixel hold particles of element c.t, by byte and by record).
 inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unused]] int ny,
                               [[maybe_unused]] int lo, [[maybe_unused]] int hi) {
 #ifdef TEVRIN_CHECK_TYPE_BYTES
     for (int y : {c.y - 1, c.y, c.y + 1, ny})
-        for (int x = std::min(lo, c.x - 1); x <= std::max(hi, c.x + 1); ++x) {
-            if (!in_world(x, y)) continue;
-            const uint32_t v = particle_map[y][x];
-            if (pmap_is_particle(v)) occupant_type(v);
-        }
+        for (int x = std::min(lo, c.x - 1); x <= std::max(hi, c.x + 1); ++x)
+            if (in_world(x, y)) check_unchanged_byte(particle_map[y][x]);
     for (int y = c.y - 1; y <= c.y + 1; ++y)
-        for (int x = c.x - 1; x <= c.x + 1; ++x)
-            if (pmap_type(particle_map[y][x]) != c.t) {
+        for (int x = c.x - 1; x <= c.x + 1; ++x) {
+            const uint32_t v = particle_map[y][x];
+            if (pmap_type(v) != c.t || !pmap_is_particle(v) || particles[pmap_index(v)].type != c.t) {
                 std::fprintf(stderr, "tevrin: the quiet block of slot %d changed before its pixel move\n",
                              c.i);
                 std::abort();
             }
+        }
 #endif
 }
 
@@ -382,7 +389,8 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
         return false;
     if (ny < 0 || ny >= SIM_H || !row_without_walls(c.y, lo, hi) || !row_without_walls(ny, lo, hi))
         return false;
-    const uint64_t refusing = refusing_types[mt];
+    // The bytes of the elements that have not changed element this frame are theirs.
+    const uint64_t refusing = refusing_types[mt] & ~changed_elements;
     if (!((refusing >> mt) & 1)) return false;
     check_quiet_bytes(c, ny, lo, hi);
     const auto t = static_cast<uint32_t>(mt);
@@ -514,6 +522,18 @@ void advance_position(StepContext& c) {
 
 namespace {
 
+// The block of a particle whose 3 x 3 block was quiet at step 9 (in open cells), in a
+// frame where some element changed in place: still quiet when the mover is still c.t,
+// which refuses itself and whose particles have not changed element this frame
+// (changed_elements), so that the type bytes c.t that its block holds now name
+// particles of c.t.
+inline bool still_quiet(const StepContext& c, const Particle& p) {
+    const auto t = static_cast<unsigned>(c.t);
+    return p.type == c.t && t < static_cast<unsigned>(ELEMENT_COUNT) && refuses_itself[t] &&
+           !((changed_elements >> t) & 1) && type_plane_valid &&
+           plane_block_all_of_type<3>(c.x - 1, c.y - 1, t);
+}
+
 // The pixel move of every case but the quiet one (pixel_move), out of line so that the
 // quiet move keeps its few values in registers.
 [[gnu::noinline]] void moving_pixel_move(StepContext& c, Particle& p, int nx, int ny, bool quiet) {
@@ -523,6 +543,7 @@ namespace {
     }
     bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
     p.flags &= ~FLAG_BLOCKED;
+    if (quiet) check_quiet_bytes(c, ny, c.x, c.x);
     const MoveSource src = move_source(c.i, c.x, c.y);
     if (quiet && next_to_start(c, nx, ny)) {
         // refused (see pixel_move)
@@ -545,11 +566,13 @@ void pixel_move(StepContext& c) {
     Particle& p = step_particle(c);
     const int nx = to_pixel(p.x), ny = to_pixel(p.y);
     // Quiet block: at step 9 the 3 x 3 block held only c.t, which refuses itself, in open
-    // cells, and while every type byte is still trusted nothing has changed an element or
-    // written the map since (set_type, create_particle and remove_particle all drop the
-    // trust, and only this pixel move moves anything): a try onto a pixel next to the
-    // start pixel is refused and changes nothing, so it is not made.
-    const bool quiet = c.same3 && all_type_bytes_trusted;
+    // cells (walls do not change during the pass). While every type byte is still
+    // trusted nothing has changed an element or written the map since (set_type,
+    // create_particle and remove_particle all drop the trust, and only this pixel move
+    // moves anything); else the block is looked at again (still_quiet). Then a try onto
+    // a pixel next to the start pixel is refused and changes nothing, so it is not made
+    // (checked in the sanitizer build).
+    const bool quiet = c.same3 && (all_type_bytes_trusted || still_quiet(c, p));
     if (quiet && next_to_start(c, nx, ny) && !in_world_border(nx, ny) && elements[c.t].movement != 0) {
         const bool was_blocked = (p.flags & FLAG_BLOCKED) != 0;
         p.flags &= ~FLAG_BLOCKED;
