@@ -107,11 +107,13 @@ struct Sideways {
 // columns source + r, + 2r, ... up to (not including) `end`; it stops early at a pixel
 // of the own row that does not hold the liquid t. `skip_first`: the first try, (source
 // + r, ny), was refused just before and nothing has changed since, so it is not
-// repeated.
-[[gnu::always_inline]] inline Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int end,
-                                                       bool skip_first) {
+// repeated. `first`: the column it starts at, source + r, or a later one when every
+// column before it is known to refuse both tries without effect and to go on with the
+// liquid (the quiet pixel move).
+[[gnu::always_inline]] inline Sideways search_sideways(const MoveSource& src, int t, int ny, int r, int first,
+                                                       int end, bool skip_first) {
     const int y = src.sy;
-    for (int j = src.sx + r; j != end; j += r) {
+    for (int j = first; j != end; j += r) {
         Try a = skip_first ? Try::refused : try_move(src, j, ny);
         skip_first = false;
         if (a != Try::refused) return {a, j, ny, true};
@@ -208,11 +210,11 @@ inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
 // The same search where neither row has a wall in reach and the source is fast: most
 // tries are refused by the map alone, which is read once per pixel.
 [[gnu::always_inline]] inline Sideways search_sideways_open(const MoveSource& src, int t, int ny, int r,
-                                                            int end, bool skip_first) {
+                                                            int first, int end, bool skip_first) {
     const int y = src.sy;
     const uint32_t* lower = particle_map[ny];
     const uint32_t* own = particle_map[y];
-    int j = src.sx + r;
+    int j = first;
     // While the map's type bytes are the elements (live_slots.h), the columns where the
     // own row holds the liquid, which refuses itself, and the lower row holds something
     // it refuses are passed from the map alone; the loop below takes over at the first
@@ -244,7 +246,7 @@ inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
                 skip_first = false;
             }
         }
-        check_unchanged_bytes(own, lower, src.sx + r, j, r);
+        check_unchanged_bytes(own, lower, first, j, r);
     } else if (src.mt == t && ((refusing_types[src.mt] >> t) & 1)) {
         // Particles of the liquid's own element changed element this frame: the same while
         // the bytes of the particles there are still trusted.
@@ -277,15 +279,15 @@ inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
 // The liquid spread of a falling liquid that could not move: sideways along its own
 // surface, then down its own column.
 [[gnu::always_inline]] inline void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny,
-                                                 int r, bool was_blocked, bool skip_first) {
+                                                 int r, bool was_blocked, bool skip_first, int first) {
     int range = (was_blocked && !c.mixed) ? 10 : 50;
     // The columns x + r, x + 2r, ... that lie in the world and within the range.
     const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
     const int end = r > 0 ? hi + 1 : lo - 1;
     const bool open =
         src.fast && ny >= 0 && ny < SIM_H && row_without_walls(c.y, lo, hi) && row_without_walls(ny, lo, hi);
-    const Sideways side = open ? search_sideways_open(src, c.t, ny, r, end, skip_first)
-                               : search_sideways(src, c.t, ny, r, end, skip_first);
+    const Sideways side = open ? search_sideways_open(src, c.t, ny, r, first, end, skip_first)
+                               : search_sideways(src, c.t, ny, r, first, end, skip_first);
     if (side.result == Try::gone) return;
     const bool moved = side.result == Try::moved;
     const int px = side.column, py = side.row;
@@ -318,38 +320,20 @@ inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
 
 // The same, out of line, for the quiet pixel move (pixel_move keeps its own copy inline).
 [[gnu::noinline]] void liquid_spread_call(StepContext& c, Particle& p, int ny, int r, bool was_blocked,
-                                          bool skip_first) {
-    liquid_spread(c, move_source(c.i, c.x, c.y), p, ny, r, was_blocked, skip_first);
+                                          bool skip_first, int first) {
+    liquid_spread(c, move_source(c.i, c.x, c.y), p, ny, r, was_blocked, skip_first, first);
 }
 
-// True when the columns lo..hi (inside the world, lo <= hi + 1) of rows own and lower
-// all pass the trusted run of search_sideways_open: the own row holds the liquid t and
-// the lower row something the mover refuses (by the byte: `refusing`). Four columns at
-// a time where both rows hold t (or the lower one the wall mark), else one at a time.
-[[gnu::always_inline]] inline bool run_refused(const uint32_t* own, const uint32_t* lower, int lo, int hi,
-                                               uint32_t t, uint64_t refusing) {
-    int k = lo;
-#if defined(__SSE2__)
-    if (hi - lo >= 3) {
-        const __m128i low_byte = _mm_set1_epi32(0xFF), liquid = _mm_set1_epi32(static_cast<int>(t));
-        for (;;) {
-            const int first = std::min(k, hi - 3);  // the last group may overlap the one before
-            const __m128i o =
-                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(own + first)), low_byte);
-            const __m128i l =
-                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + first)), low_byte);
-            const __m128i ok =
-                _mm_and_si128(_mm_cmpeq_epi32(o, liquid),
-                              _mm_or_si128(_mm_cmpeq_epi32(l, liquid), _mm_cmpeq_epi32(l, low_byte)));
-            if (_mm_movemask_epi8(ok) != 0xFFFF) break;  // this group one column at a time
-            if (first == hi - 3) return true;
-            k = first + 4;
-        }
+// The first column from j in direction r, up to (not including) `end`, whose cell in
+// world row y has a wall; `end` if there is none.
+inline int open_run_end(int y, int j, int r, int end) {
+    const uint8_t* cells = wall_map[static_cast<unsigned>(y) / CELL_SIZE];
+    while (j != end) {
+        const int cx = static_cast<int>(static_cast<unsigned>(j) / CELL_SIZE);
+        if (cells[cx] != WALL_NONE) return j;
+        j = r > 0 ? std::min((cx + 1) * CELL_SIZE, end) : std::max(cx * CELL_SIZE - 1, end);
     }
-#endif
-    for (; k <= hi; ++k)
-        if ((own[k] & 0xFF) != t || !refused_by_byte(refusing, lower[k])) return false;
-    return true;
+    return end;
 }
 
 // In the checked build: the bytes a quiet decision read are their particles' elements
@@ -373,46 +357,45 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
 #endif
 }
 
-// The spread of a liquid in a quiet block (pixel_move), when it is known to end
-// without a move: the search would pass every column from the map bytes alone (the
-// column next to the start pixel holds t in both rows, as the block is quiet), so it
-// refuses, and no column's try is made. False: not known; the full spread decides.
-[[gnu::always_inline]] inline bool quiet_spread_refused(const StepContext& c, const Particle& p, int ny,
-                                                        int r, bool was_blocked) {
+// Where the spread of a liquid in a quiet block (pixel_move) has to begin its search:
+// the columns before the returned one refuse both tries without effect and go on with
+// the liquid, as read from the type bytes (the column next to the start pixel holds c.t
+// in both rows, as the block is quiet; later ones in cells without a wall hold it in the
+// own row and something the mover refuses in the lower one); the end of the range
+// (c.x + range * r) when every column does, so that the search would find nothing.
+[[gnu::always_inline]] inline int quiet_spread_start(const StepContext& c, const Particle& p, int ny, int r,
+                                                     bool was_blocked) {
     const int range = (was_blocked && !c.mixed) ? 10 : 50;
     const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
-    // The open form of the search (src.fast, both rows without walls), with every type
-    // byte trusted and the mover still c.t.
+    const int end = r > 0 ? hi + 1 : lo - 1;
+    // The mover is still c.t and none of the elements the movement rule treats apart; the
+    // bytes of the elements that have not changed element this frame are theirs.
     const int mt = p.type;
-    if (mt != c.t || mt == PHOT || mt == STKM || mt == CNCT || !in_world(c.x, c.y) ||
-        wall_map[c.y / CELL_SIZE][c.x / CELL_SIZE] != WALL_NONE)
-        return false;
-    if (ny < 0 || ny >= SIM_H || !row_without_walls(c.y, lo, hi) || !row_without_walls(ny, lo, hi))
-        return false;
-    // The bytes of the elements that have not changed element this frame are theirs.
     const uint64_t refusing = refusing_types[mt] & ~changed_elements;
-    if (!((refusing >> mt) & 1)) return false;
+    if (mt != c.t || mt == PHOT || mt == STKM || mt == CNCT || ny < 0 || ny >= SIM_H || !type_plane_valid ||
+        !((refusing >> mt) & 1))
+        return c.x + r;
     check_quiet_bytes(c, ny, lo, hi);
-    const auto t = static_cast<uint32_t>(mt);
-    if (type_plane_valid) {
-        // The columns after the one next to the start pixel, up to the end of the range,
-        // from the type plane: the strict run sixteen at a time, any other column that
-        // passes one at a time.
-        const int end = r > 0 ? hi + 1 : lo - 1;
-        const uint8_t* own_bytes = type_plane[c.y];
-        const uint8_t* lower_bytes = type_plane[ny];
-        for (int j = plane_run_end(c.y, ny, c.x + 2 * r, r, end, t); j != end;
-             j = plane_run_end(c.y, ny, j + r, r, end, t)) {
-            check_type_plane(j, c.y, 1, 1);
-            check_type_plane(j, ny, 1, 1);
-            if (own_bytes[j] != t || !refused_by_byte(refusing, lower_bytes[j])) return false;
-        }
-        return true;
+    // In cells without a wall a try is refused by an occupant the mover refuses (the
+    // open move, or the full rule with no wall at either end).
+    const int first = c.x + 2 * r;
+    int stop = end;
+    if (!row_without_walls(c.y, lo, hi) || !row_without_walls(ny, lo, hi)) {
+        const int own_open = open_run_end(c.y, first, r, end), lower_open = open_run_end(ny, first, r, end);
+        stop = r > 0 ? std::min(own_open, lower_open) : std::max(own_open, lower_open);
     }
-    const uint32_t* own = particle_map[c.y];
-    const uint32_t* lower = particle_map[ny];
-    return r > 0 ? run_refused(own, lower, c.x + 2, hi, t, refusing)
-                 : run_refused(own, lower, lo, c.x - 2, t, refusing);
+    const auto t = static_cast<uint32_t>(mt);
+    const uint8_t* own_bytes = type_plane[c.y];
+    const uint8_t* lower_bytes = type_plane[ny];
+    // Where both rows hold the liquid (or the lower one the wall mark) sixteen columns at
+    // a time, any other column one at a time.
+    for (int j = first;; j += r) {
+        j = plane_run_end(c.y, ny, j, r, stop, t);
+        if (j == stop) return stop;
+        check_type_plane(j, c.y, 1, 1);
+        check_type_plane(j, ny, 1, 1);
+        if (own_bytes[j] != t || !refused_by_byte(refusing, lower_bytes[j])) return j;
+    }
 }
 
 // The pixel move in a quiet block onto a pixel next to the start pixel, for classes 1
@@ -426,9 +409,12 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
     if (p.type == 0) return;
     const int r = random_sign();
     if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
-        if (!quiet_spread_refused(c, p, ny, r, was_blocked)) {
+        const int first = quiet_spread_start(c, p, ny, r, was_blocked);
+        const int range = (was_blocked && !c.mixed) ? 10 : 50;
+        const int end = r > 0 ? std::min(c.x + range, SIM_W) : std::max(c.x - range, 0) - 1;
+        if (first != end) {
             // The spread's first try along row ny is the first try aside of the slide.
-            liquid_spread_call(c, p, ny, r, was_blocked, ny != c.y);
+            liquid_spread_call(c, p, ny, r, was_blocked, first == c.x + r && ny != c.y, first);
             return;
         }
     }
@@ -482,7 +468,7 @@ void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int 
 
     if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
         // The spread's first try along row ny is the first try aside above.
-        liquid_spread(c, src, p, ny, r, was_blocked, moves_y);
+        liquid_spread(c, src, p, ny, r, was_blocked, moves_y, c.x + r);
         return;
     }
     p.flags |= FLAG_BLOCKED;
