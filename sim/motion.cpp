@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr float SAMPLE_DISTANCE = 2.0f;
-
 // A sample of the advance is blocked by anything in the map and by any wall but none
 // and the streamline marker.
 bool sample_blocked(int px, int py) {
@@ -477,7 +475,7 @@ void slide_move(StepContext& c, const MoveSource& src, Particle& p, int nx, int 
 
 }  // namespace
 
-void advance_position(StepContext& c) {
+void advance_position_sampled(StepContext& c) {
     Particle& p = step_particle(c);
     float m = std::max(std::fabs(p.vx), std::fabs(p.vy));
     if (m >= SAMPLE_DISTANCE) {
