@@ -46,7 +46,7 @@ inline void check_all_count([[maybe_unused]] const StepContext& c) {
     const uint32_t* mid = &particle_map[c.y][c.x];
     bool all = conducts_heat[c.t] && block_all_of_type<3>(c.x - 1, c.y - 1, static_cast<uint32_t>(c.t));
     for (int k = 0; k < 8 && all; ++k) {
-        const uint32_t v = mid[NEIGHBOUR_DY[k] * SIM_W + NEIGHBOUR_DX[k]];
+        const uint32_t v = mid[NEIGHBOUR_OFFSET[k]];
         all = pmap_is_particle(v) && occupant_type(v) == c.t;
     }
     if (!all) {

@@ -274,14 +274,25 @@ inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
     return {Try::refused, src.sx, y, false};
 }
 
+// How far the spread reaches from the start pixel: `range` columns (10 after a blocked
+// step outside a mixed block, else 50), of which the columns lo..hi lie in the world;
+// the sideways search in direction r stops before `end`.
+struct SpreadReach {
+    int range, lo, hi, end;
+};
+
+[[gnu::always_inline]] inline SpreadReach spread_reach(const StepContext& c, int r, bool was_blocked) {
+    const int range = (was_blocked && !c.mixed) ? 10 : 50;
+    const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
+    return {range, lo, hi, r > 0 ? hi + 1 : lo - 1};
+}
+
 // The liquid spread of a falling liquid that could not move: sideways along its own
 // surface, then down its own column.
 [[gnu::always_inline]] inline void liquid_spread(StepContext& c, const MoveSource& src, Particle& p, int ny,
                                                  int r, bool was_blocked, bool skip_first, int first) {
-    int range = (was_blocked && !c.mixed) ? 10 : 50;
     // The columns x + r, x + 2r, ... that lie in the world and within the range.
-    const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
-    const int end = r > 0 ? hi + 1 : lo - 1;
+    const auto [range, lo, hi, end] = spread_reach(c, r, was_blocked);
     const bool open =
         src.fast && ny >= 0 && ny < SIM_H && row_without_walls(c.y, lo, hi) && row_without_walls(ny, lo, hi);
     const Sideways side = open ? search_sideways_open(src, c.t, ny, r, first, end, skip_first)
@@ -360,12 +371,10 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
 // the liquid, as read from the type bytes (the column next to the start pixel holds c.t
 // in both rows, as the block is quiet; later ones in cells without a wall hold it in the
 // own row and something the mover refuses in the lower one); the end of the range
-// (c.x + range * r) when every column does, so that the search would find nothing.
+// (`reach.end`) when every column does, so that the search would find nothing.
 [[gnu::always_inline]] inline int quiet_spread_start(const StepContext& c, const Particle& p, int ny, int r,
-                                                     bool was_blocked) {
-    const int range = (was_blocked && !c.mixed) ? 10 : 50;
-    const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
-    const int end = r > 0 ? hi + 1 : lo - 1;
+                                                     const SpreadReach& reach) {
+    const int lo = reach.lo, hi = reach.hi, end = reach.end;
     // The mover is still c.t and none of the elements the movement rule treats apart; the
     // bytes of the elements that have not changed element this frame are theirs.
     const int mt = p.type;
@@ -407,10 +416,9 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
     if (p.type == 0) return;
     const int r = random_sign();
     if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
-        const int first = quiet_spread_start(c, p, ny, r, was_blocked);
-        const int range = (was_blocked && !c.mixed) ? 10 : 50;
-        const int end = r > 0 ? std::min(c.x + range, SIM_W) : std::max(c.x - range, 0) - 1;
-        if (first != end) {
+        const SpreadReach reach = spread_reach(c, r, was_blocked);
+        const int first = quiet_spread_start(c, p, ny, r, reach);
+        if (first != reach.end) {
             // The spread's first try along row ny is the first try aside of the slide.
             liquid_spread_call(c, p, ny, r, was_blocked, first == c.x + r && ny != c.y, first);
             return;
