@@ -120,7 +120,7 @@ inline void check_known_skip([[maybe_unused]] const StepContext& c) {
 // test on T in a cell without a wall (no detector), and walls do not change during the
 // pass. For an element the path does not serve it is the general path.
 template <int T>
-bool update_known(StepContext& c) {
+[[gnu::always_inline]] inline bool update_known(StepContext& c) {
     if constexpr (!known_path_serves(T)) {
         return update_particle(c, 3);
     } else {
@@ -174,22 +174,6 @@ bool update_known(StepContext& c) {
     }
 }
 
-// The path of every element id, known or not.
-template <size_t... E>
-constexpr std::array<bool (*)(StepContext&), sizeof...(E)> known_paths(std::index_sequence<E...>) {
-    return {&update_known<static_cast<int>(E)>...};
-}
-constexpr auto update_of_element = known_paths(std::make_index_sequence<ELEMENT_COUNT>{});
-
-// Steps 3 to 20, through the path of the particle's element. The compatibility mode does
-// not change during the pass.
-bool update_particle(StepContext& c) {
-    if (!compat_mode && known_element_paths &&
-        static_cast<unsigned>(c.t) < static_cast<unsigned>(ELEMENT_COUNT))
-        return update_of_element[c.t](c);
-    return update_particle(c, 3);
-}
-
 // finish_particle, inlined into the pass.
 [[gnu::always_inline]] inline bool finish_in_pass(int index, int& nx, int& ny) {
     Particle& p = particles[index];
@@ -211,6 +195,8 @@ bool update_particle(StepContext& c) {
     return true;
 }
 
+// One live slot through the general sequence: steps 1 to 21 (paused particles are only
+// finished and drawn).
 void step_one(uint32_t* fb, int i, ParticlePainter paint) {
     Particle& p = particles[i];
     StepContext c{};
@@ -220,10 +206,51 @@ void step_one(uint32_t* fb, int i, ParticlePainter paint) {
     c.start_y = p.y;
     c.t = p.type;
     c.pt = p.temperature;
-    if (!paused && !update_particle(c)) return;  // 2: paused particles are only drawn
-    int nx = 0, ny = 0;                          // 21
+    if (!paused && !update_particle(c, 3)) return;  // 2
+    int nx = 0, ny = 0;                             // 21
     if (!finish_in_pass(i, nx, ny)) return;
     if (fb != nullptr && paint != nullptr) paint(fb, i, nx, ny);
+}
+
+// step_one for a particle of element T (its type when the step begins) while the pass
+// takes the path of the known element: not paused, outside the compatibility mode.
+// One function per element, with update_known<T> inlined.
+template <int T>
+void step_known(uint32_t* fb, int i, ParticlePainter paint) {
+    Particle& p = particles[i];
+    StepContext c{};
+    c.fb = fb;
+    c.i = i;
+    c.start_x = p.x;  // 1
+    c.start_y = p.y;
+    c.t = T;
+    c.pt = p.temperature;
+    if (!update_known<T>(c)) return;  // 2
+    int nx = 0, ny = 0;               // 21
+    if (!finish_in_pass(i, nx, ny)) return;
+    if (fb != nullptr && paint != nullptr) paint(fb, i, nx, ny);
+}
+
+using SlotStep = void (*)(uint32_t*, int, ParticlePainter);
+
+// The step of every element id, known or not.
+template <size_t... E>
+constexpr std::array<SlotStep, sizeof...(E)> known_steps(std::index_sequence<E...>) {
+    return {&step_known<static_cast<int>(E)>...};
+}
+constexpr auto step_of_element = known_steps(std::make_index_sequence<ELEMENT_COUNT>{});
+
+// Whether this pass takes the paths of the known elements. The pause, the compatibility
+// mode and the switch do not change during a pass.
+bool known_pass() { return !paused && !compat_mode && known_element_paths; }
+
+// One live slot of the pass: through the path of its element when `known`.
+[[gnu::always_inline]] inline void step_slot(uint32_t* fb, int i, ParticlePainter paint, bool known) {
+    const int t = particles[i].type;
+    if (known && static_cast<unsigned>(t) < static_cast<unsigned>(ELEMENT_COUNT))
+        step_of_element[t](fb, i, paint);
+    else
+        step_one(fb, i, paint);
 }
 
 }  // namespace
@@ -243,9 +270,10 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
     if (first < 0 || step < 1) return;
     compute_open_cells();
     fill_type_plane();
+    const bool known = known_pass();
     for (int i = first; i < MAX_PARTICLES + first && i < MAX_PARTICLES; i += step) {
         if (particles[i].type == 0) continue;
-        step_one(fb, i, paint);
+        step_slot(fb, i, paint, known);
     }
     close_type_plane();
     close_open_cells();
@@ -295,6 +323,7 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint) {
     compute_open_cells();
     fill_type_plane();
     const bool scattered = slots_scattered();
+    const bool known = known_pass();
     for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
         uint64_t bits = live_slot_bits[w];
         while (bits) {
@@ -304,7 +333,7 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint) {
                 const uint64_t rest = bits & (bits - 1);
                 if (rest != 0) prefetch_neighbourhood(fb, w * 64 + std::countr_zero(rest));
             }
-            if (particles[i].type != 0) step_one(fb, i, paint);
+            if (particles[i].type != 0) step_slot(fb, i, paint, known);
             // A creation during the step may have set bits above b in this word.
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
         }
