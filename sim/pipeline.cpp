@@ -102,6 +102,17 @@ constexpr bool known_path_serves(int t) {
     return t > 0 && t < ELEMENT_COUNT && !is_one_of(t, {SPRK, STKM, NEUT});
 }
 
+// In the checked build: the open-cell tables and the type plane are those of this pass,
+// as the known path takes them to be.
+inline void check_in_pass() {
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    if (!open_cells_valid || !type_plane_valid) {
+        std::fprintf(stderr, "tevrin: the known-element path ran outside a pass\n");
+        std::abort();
+    }
+#endif
+}
+
 // In the checked build: a known step skipped for this particle really had nothing to do.
 inline void check_known_skip([[maybe_unused]] const StepContext& c) {
 #ifdef TEVRIN_CHECK_TYPE_BYTES
@@ -131,14 +142,26 @@ template <int T>
             remove_current(c);
             return false;
         }
-        if (wall_map[c.cy][c.cx] != WALL_NONE) return update_particle(c, 5);
-        step_bodies::air_coupling(c, T);  // 6
+        check_in_pass();
+        // The cell and its eight neighbours in the grid and without a wall: then the
+        // start pixel lies in x 4..607, y 4..379, so the cells below and to the right
+        // are in the grid, and every pixel of its 5 x 5 block is in the world and counts.
+        const int ci = step_bodies::cell_index(c);
+        const bool open_near = step_bodies::cell_at(cell_open_near, ci) != 0;
+        if (!open_near && step_bodies::cell_at(wall_map, ci) != WALL_NONE) return update_particle(c, 5);
+        if (open_near)  // 6
+            step_bodies::air_coupling_in(c, T, true, true);
+        else
+            step_bodies::air_coupling(c, T);
         if constexpr ((elements[T].explosiveness & 2) != 0) {
             if (c.t != T) return update_particle(c, 7);
         }
-        step_bodies::velocity_update(c, T);           // 7
-        advance_position(c);                          // 8
-        step_bodies::mixed_and_open(c, T);            // 9
+        step_bodies::velocity_update(c, T);  // 7
+        advance_position(c);                 // 8
+        if (open_near)                       // 9
+            step_bodies::mixed_and_open_counted(c, T, true, true);
+        else
+            step_bodies::mixed_and_open(c, T);
         if constexpr (pressure_changes_element(T)) {  // 10
             pressure_changes(c);
             if (c.t != T) return update_particle(c, 11);

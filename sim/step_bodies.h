@@ -82,33 +82,41 @@ TEVRIN_STEP_INLINE void remove_in_forbidden_place(StepContext& c, int t) {
     if (wall != WALL_NONE && t != STKM && wall_removes(wall, wall_charge[c.cy][c.cx], t)) remove_current(c);
 }
 
-TEVRIN_STEP_INLINE void air_coupling(StepContext& c, int t) {
+// The index of the start pixel's cell in the cell grids read as one array.
+TEVRIN_STEP_INLINE int cell_index(const StepContext& c) { return c.cy * CELLS_X + c.cx; }
+template <typename V>
+TEVRIN_STEP_INLINE V& cell_at(V (&grid)[CELLS_Y][CELLS_X], int ci) {
+    return *(&grid[0][0] + ci);
+}
+
+// air_coupling, told whether the cells below and to the right of the particle's cell
+// are in the grid.
+TEVRIN_STEP_INLINE void air_coupling_in(StepContext& c, int t, bool below, bool right) {
     Particle& p = step_particle(c);
     const ElementType& e = elements[t];
-    float& avx = air_vx[c.cy][c.cx];
-    float& avy = air_vy[c.cy][c.cx];
+    const int ci = cell_index(c);
+    float& avx = cell_at(air_vx, ci);
+    float& avy = cell_at(air_vy, ci);
     avx *= factor(e.air_keep);
     avy *= factor(e.air_keep);
     avx += factor(e.air_push) * p.vx;
     avy += factor(e.air_push) * p.vy;
 
     // Pressure source over the particle's cell and the cells below, right and below-right.
-    bool below = c.y + CELL_SIZE < SIM_H;
-    bool right = c.x + CELL_SIZE < SIM_W;
+    float* const pressure = &cell_at(air_pressure, ci);
     float drive = factor(e.pressure_drive);
     if (t == GAS || t == NBLE) {
         // Only the two left cells stop at 3.5; the right ones are pulled toward it from
         // either side.
-        float& own = air_pressure[c.cy][c.cx];
-        if (own < 3.5f) pull_toward(own, drive);
-        if (below && air_pressure[c.cy + 1][c.cx] < 3.5f) pull_toward(air_pressure[c.cy + 1][c.cx], drive);
-        if (right) pull_toward(air_pressure[c.cy][c.cx + 1], drive);
-        if (right && below) pull_toward(air_pressure[c.cy + 1][c.cx + 1], drive);
+        if (pressure[0] < 3.5f) pull_toward(pressure[0], drive);
+        if (below && pressure[CELLS_X] < 3.5f) pull_toward(pressure[CELLS_X], drive);
+        if (right) pull_toward(pressure[1], drive);
+        if (right && below) pull_toward(pressure[CELLS_X + 1], drive);
     } else {
-        air_pressure[c.cy][c.cx] += drive;
-        if (below) air_pressure[c.cy + 1][c.cx] += drive;
-        if (right) air_pressure[c.cy][c.cx + 1] += drive;
-        if (right && below) air_pressure[c.cy + 1][c.cx + 1] += drive;
+        pressure[0] += drive;
+        if (below) pressure[CELLS_X] += drive;
+        if (right) pressure[1] += drive;
+        if (right && below) pressure[CELLS_X + 1] += drive;
     }
 
     // Pressure-sensitive explosives catch fire.
@@ -119,6 +127,10 @@ TEVRIN_STEP_INLINE void air_coupling(StepContext& c, int t) {
         p.temperature = 422.0f;
         step_pressure(c) += 0.25f;
     }
+}
+
+TEVRIN_STEP_INLINE void air_coupling(StepContext& c, int t) {
+    air_coupling_in(c, t, c.y + CELL_SIZE < SIM_H, c.x + CELL_SIZE < SIM_W);
 }
 
 TEVRIN_STEP_INLINE void velocity_update(StepContext& c, int t) {
@@ -164,22 +176,28 @@ TEVRIN_STEP_INLINE bool block_all_open(int x, int y) {
 // mixed_and_open for a block that is not wholly open: pixel by pixel (pipeline_steps.cpp).
 void mixed_and_open_near_walls(StepContext& c);
 
-TEVRIN_STEP_INLINE void mixed_and_open(StepContext& c, int t_in) {
-    // In the pass, c.cx and c.cy are the cell of (c.x, c.y); an open neighbourhood of
-    // cells holds the whole block.
-    if (!(open_cells_valid && cell_open_near[c.cy][c.cx]) && !block_all_open(c.x, c.y)) {
-        mixed_and_open_near_walls(c);
-        return;
-    }
+// block_all_of_type, from the type plane when `plane` (the caller knows it valid).
+template <int Size>
+TEVRIN_STEP_INLINE bool block_of_type(int x0, int y0, uint32_t t, bool plane) {
+    if (!plane) return block_all_of_type<Size>(x0, y0, t);
+    check_type_plane(x0, y0, Size, Size);
+    return plane_block_all_of_type<Size>(x0, y0, t);
+}
+
+// mixed_and_open once every pixel of the 3 x 3 block is known to count. `interior`: the
+// start pixel is known to lie in x 4..607, y 4..379 (so the 5 x 5 block is in the
+// world); `plane`: the type plane is known valid.
+TEVRIN_STEP_INLINE void mixed_and_open_counted(StepContext& c, int t_in, bool interior, bool plane) {
     // An empty pixel (type byte 0) is both; so mixed is also any type byte that is
     // not t, or-ed with open for the (impossible) working type 0.
     const uint32_t* row = &particle_map[c.y - 1][c.x - 1];
     const auto t = static_cast<uint32_t>(t_in);
     // Mostly all nine type bytes are t, and then no pixel is empty. For the waters the
     // whole 5 x 5 block is looked at first (it holds the 3 x 3 one).
-    const bool alone = waters_alone(t_in) && c.x >= 2 && c.x < SIM_W - 2 && c.y >= 3 && c.y < SIM_H - 2 &&
-                       block_all_of_type<5>(c.x - 2, c.y - 2, t);
-    if (alone || (t != 0 && block_all_of_type<3>(c.x - 1, c.y - 1, t))) {
+    const bool alone = waters_alone(t_in) &&
+                       (interior || (c.x >= 2 && c.x < SIM_W - 2 && c.y >= 3 && c.y < SIM_H - 2)) &&
+                       block_of_type<5>(c.x - 2, c.y - 2, t, plane);
+    if (alone || (t != 0 && block_of_type<3>(c.x - 1, c.y - 1, t, plane))) {
         c.open = false;
         c.mixed = false;
         c.same3 = t < static_cast<uint32_t>(ELEMENT_COUNT) && refuses_itself[t];
@@ -194,6 +212,16 @@ TEVRIN_STEP_INLINE void mixed_and_open(StepContext& c, int t_in) {
     }
     c.open = open;
     c.mixed = (other & 0xFF) != 0 || open;
+}
+
+TEVRIN_STEP_INLINE void mixed_and_open(StepContext& c, int t_in) {
+    // In the pass, c.cx and c.cy are the cell of (c.x, c.y); an open neighbourhood of
+    // cells holds the whole block.
+    if (!(open_cells_valid && cell_open_near[c.cy][c.cx]) && !block_all_open(c.x, c.y)) {
+        mixed_and_open_near_walls(c);
+        return;
+    }
+    mixed_and_open_counted(c, t_in, false, false);
 }
 
 }  // namespace step_bodies
