@@ -13,8 +13,11 @@
 // -273..3500.
 void heat_exchange(StepContext& c);
 
+// The draw of heat_step for element t: true when R(250) is below its heat conductivity.
+inline bool heat_drawn(int t) { return R(250) < elements[t].heat_conductivity; }
+
 // Runs heat_exchange only when R(250) is below the heat conductivity of c.t. Inline:
 // most steps end at the draw.
 inline void heat_step(StepContext& c) {
-    if (R(250) < elements[c.t].heat_conductivity) heat_exchange(c);
+    if (heat_drawn(c.t)) heat_exchange(c);
 }
