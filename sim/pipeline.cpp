@@ -149,14 +149,14 @@ template <int T>
         const int ci = step_bodies::cell_index(c);
         const bool open_near = step_bodies::cell_at(cell_open_near, ci) != 0;
         if (!open_near && step_bodies::cell_at(wall_map, ci) != WALL_NONE) return update_particle(c, 5);
-        if (open_near)  // 6
-            step_bodies::air_coupling_in(c, T, true, true);
-        else
-            step_bodies::air_coupling(c, T);
+        // 6
+        const step_bodies::CellAir air = open_near ? step_bodies::air_coupling_in(c, T, true, true)
+                                                   : step_bodies::air_coupling_in(c, T, c.y + CELL_SIZE < SIM_H,
+                                                                                  c.x + CELL_SIZE < SIM_W);
         if constexpr ((elements[T].explosiveness & 2) != 0) {
             if (c.t != T) return update_particle(c, 7);
         }
-        step_bodies::velocity_update(c, T);  // 7
+        step_bodies::velocity_update_in(c, T, air);  // 7
         advance_position(c);                 // 8
         if (open_near)                       // 9
             step_bodies::mixed_and_open_counted(c, T, true, true);
@@ -166,8 +166,10 @@ template <int T>
             pressure_changes(c);
             if (c.t != T) return update_particle(c, 11);
         }
-        heat_step(c);  // 12
-        if (c.removed || c.t != T) return update_particle(c, 13);
+        if (heat_drawn(T)) {  // 12: c.t is T here
+            heat_exchange(c);
+            if (c.removed || c.t != T) return update_particle(c, 13);
+        }
         check_known_skip(c);
         if constexpr (T == NTCT || T == PTCT) semiconductor_cooling(c);  // 13
         if (conductors_act_off_walls(T)) {                               // 14
@@ -220,6 +222,34 @@ template <int T>
 
 // One live slot through the general sequence: steps 1 to 21 (paused particles are only
 // finished and drawn).
+// finish_in_pass for a particle whose step began as element T: when its type is still
+// T, the element's tests are decided.
+template <int T>
+[[gnu::always_inline]] inline bool finish_known(int index, int& nx, int& ny) {
+    if constexpr (!is_element_id(T) || T == 0) {
+        return finish_in_pass(index, nx, ny);
+    } else {
+        Particle& p = particles[index];
+        if (p.type != T) return finish_in_pass(index, nx, ny);
+        nx = to_pixel(p.x);
+        ny = to_pixel(p.y);
+        if (in_world_border(nx, ny)) {
+            remove_particle(index);
+            return false;
+        }
+        if constexpr (T == STKM || T == ACID) {
+            if (display_mode != MODE_HEAT) {
+                if (T == STKM) stickman_present = 1;
+                if (T == ACID) clamp_acid_life(p);
+            }
+        }
+        return true;
+    }
+}
+
+// The painter of a pass that draws nothing (no framebuffer or no painter).
+void paint_nothing(uint32_t*, int, int, int) {}
+
 void step_one(uint32_t* fb, int i, ParticlePainter paint) {
     Particle& p = particles[i];
     StepContext c{};
@@ -237,7 +267,8 @@ void step_one(uint32_t* fb, int i, ParticlePainter paint) {
 
 // step_one for a particle of element T (its type when the step begins) while the pass
 // takes the path of the known element: not paused, outside the compatibility mode.
-// One function per element, with update_known<T> inlined.
+// One function per element, with update_known<T> inlined. `paint` is never null here
+// (paint_nothing stands for no drawing).
 template <int T>
 void step_known(uint32_t* fb, int i, ParticlePainter paint) {
     Particle& p = particles[i];
@@ -250,8 +281,8 @@ void step_known(uint32_t* fb, int i, ParticlePainter paint) {
     c.pt = p.temperature;
     if (!update_known<T>(c)) return;  // 2
     int nx = 0, ny = 0;               // 21
-    if (!finish_in_pass(i, nx, ny)) return;
-    if (fb != nullptr && paint != nullptr) paint(fb, i, nx, ny);
+    if (!finish_known<T>(i, nx, ny)) return;
+    paint(fb, i, nx, ny);
 }
 
 using SlotStep = void (*)(uint32_t*, int, ParticlePainter);
@@ -267,13 +298,21 @@ constexpr auto step_of_element = known_steps(std::make_index_sequence<ELEMENT_CO
 // mode and the switch do not change during a pass.
 bool known_pass() { return !paused && !compat_mode && known_element_paths; }
 
-// One live slot of the pass: through the path of its element when `known`.
-[[gnu::always_inline]] inline void step_slot(uint32_t* fb, int i, ParticlePainter paint, bool known) {
+// One live slot of the pass: through the path of its element when `known`, with
+// `known_paint` (never null) as its painter.
+[[gnu::always_inline]] inline void step_slot(uint32_t* fb, int i, ParticlePainter paint, bool known,
+                                             ParticlePainter known_paint) {
     const int t = particles[i].type;
     if (known && static_cast<unsigned>(t) < static_cast<unsigned>(ELEMENT_COUNT))
-        step_of_element[t](fb, i, paint);
+        step_of_element[t](fb, i, known_paint);
     else
         step_one(fb, i, paint);
+}
+
+// The painter the paths of the known elements call: `paint`, or paint_nothing when
+// nothing is drawn.
+ParticlePainter known_painter(uint32_t* fb, ParticlePainter paint) {
+    return fb != nullptr && paint != nullptr ? paint : paint_nothing;
 }
 
 }  // namespace
@@ -294,9 +333,10 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
     compute_open_cells();
     fill_type_plane();
     const bool known = known_pass();
+    const ParticlePainter known_paint = known_painter(fb, paint);
     for (int i = first; i < MAX_PARTICLES + first && i < MAX_PARTICLES; i += step) {
         if (particles[i].type == 0) continue;
-        step_slot(fb, i, paint, known);
+        step_slot(fb, i, paint, known, known_paint);
     }
     close_type_plane();
     close_open_cells();
@@ -347,6 +387,7 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint) {
     fill_type_plane();
     const bool scattered = slots_scattered();
     const bool known = known_pass();
+    const ParticlePainter known_paint = known_painter(fb, paint);
     for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
         uint64_t bits = live_slot_bits[w];
         while (bits) {
@@ -356,7 +397,7 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint) {
                 const uint64_t rest = bits & (bits - 1);
                 if (rest != 0) prefetch_neighbourhood(fb, w * 64 + std::countr_zero(rest));
             }
-            if (particles[i].type != 0) step_slot(fb, i, paint, known);
+            if (particles[i].type != 0) step_slot(fb, i, paint, known, known_paint);
             // A creation during the step may have set bits above b in this word.
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
         }

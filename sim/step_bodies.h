@@ -89,9 +89,16 @@ TEVRIN_STEP_INLINE V& cell_at(V (&grid)[CELLS_Y][CELLS_X], int ci) {
     return *(&grid[0][0] + ci);
 }
 
+// The air velocity of the particle's cell.
+struct CellAir {
+    float vx;
+    float vy;
+};
+
 // air_coupling, told whether the cells below and to the right of the particle's cell
-// are in the grid.
-TEVRIN_STEP_INLINE void air_coupling_in(StepContext& c, int t, bool below, bool right) {
+// are in the grid. Returns the cell's air velocity as it leaves it (nothing else in the
+// step writes it before the velocity update reads it).
+TEVRIN_STEP_INLINE CellAir air_coupling_in(StepContext& c, int t, bool below, bool right) {
     Particle& p = step_particle(c);
     const ElementType& e = elements[t];
     const int ci = cell_index(c);
@@ -127,13 +134,15 @@ TEVRIN_STEP_INLINE void air_coupling_in(StepContext& c, int t, bool below, bool 
         p.temperature = 422.0f;
         step_pressure(c) += 0.25f;
     }
+    return {avx, avy};
 }
 
 TEVRIN_STEP_INLINE void air_coupling(StepContext& c, int t) {
     air_coupling_in(c, t, c.y + CELL_SIZE < SIM_H, c.x + CELL_SIZE < SIM_W);
 }
 
-TEVRIN_STEP_INLINE void velocity_update(StepContext& c, int t) {
+// velocity_update with the cell's air velocity `air` (its values in the grid).
+TEVRIN_STEP_INLINE void velocity_update_in(StepContext& c, int t, CellAir air) {
     Particle& p = step_particle(c);
     const ElementType& e = elements[t];
     p.vx *= factor(e.velocity_keep);
@@ -142,18 +151,23 @@ TEVRIN_STEP_INLINE void velocity_update(StepContext& c, int t) {
         // Resting goo ignores the air and gravity until pressure tears it loose; from
         // then on it counts down and vanishes.
         if (step_pressure(c) > 1.0f) {
-            p.vx += 0.1f * air_vx[c.cy][c.cx];
-            p.vy += 0.1f * air_vy[c.cy][c.cx];
+            p.vx += 0.1f * air.vx;
+            p.vy += 0.1f * air.vy;
             p.life = 300 + R(80);
         }
     } else {
-        p.vx += factor(e.air_follow) * air_vx[c.cy][c.cx];
-        p.vy += factor(e.air_follow) * air_vy[c.cy][c.cx] + factor(e.gravity);
+        p.vx += factor(e.air_follow) * air.vx;
+        p.vy += factor(e.air_follow) * air.vy + factor(e.gravity);
     }
     if (e.jitter != 0.0f) {
         p.vx += factor(e.jitter) * jitter_unit();
         p.vy += factor(e.jitter) * jitter_unit();
     }
+}
+
+TEVRIN_STEP_INLINE void velocity_update(StepContext& c, int t) {
+    const int ci = cell_index(c);
+    velocity_update_in(c, t, {cell_at(air_vx, ci), cell_at(air_vy, ci)});
 }
 
 // The wall codes that leave a pixel open to the neighbour scans (see wall_is_open).
