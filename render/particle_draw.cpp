@@ -19,13 +19,19 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFF;
 
-// Per display mode and element: drawn as one pixel of the table colour (the heat and
-// blob modes draw more, and the stick figure is drawn apart, so those are never).
-const auto OWN_PIXEL_ONLY = [] {
-    std::array<std::array<bool, ELEMENT_COUNT>, DISPLAY_MODE_COUNT> t{};
+// Per display mode and element: the colour of the one pixel the element is drawn as
+// (its table colour), or NOT_OWN_PIXEL where the mode draws more (the heat and blob
+// modes always do, and the stick figure is drawn apart). Colours are 0xRRGGBB, so the
+// marker is no colour.
+constexpr uint32_t NOT_OWN_PIXEL = 0xFFFFFFFF;
+const auto OWN_PIXEL_COLOUR = [] {
+    std::array<std::array<uint32_t, ELEMENT_COUNT>, DISPLAY_MODE_COUNT> t{};
     for (int mode = 0; mode < DISPLAY_MODE_COUNT; ++mode)
-        for (int e = 1; e < ELEMENT_COUNT; ++e)
-            t[mode][e] = mode != MODE_HEAT && mode != MODE_BLOB && e != STKM && drawn_as_own_pixel(e, mode);
+        for (int e = 0; e < ELEMENT_COUNT; ++e) {
+            const bool own = e != NONE && mode != MODE_HEAT && mode != MODE_BLOB && e != STKM &&
+                             drawn_as_own_pixel(e, mode);
+            t[mode][e] = own ? elements[e].colour : NOT_OWN_PIXEL;
+        }
     return t;
 }();
 
@@ -34,18 +40,10 @@ uint32_t held_element_colour() {
     return held != NONE ? elements[held].colour : WHITE;
 }
 
-}  // namespace
-
-void paint_particle(uint32_t* fb, int index, int nx, int ny) {
+// Every particle that is not drawn as its own pixel alone. Out of line, so that the
+// common case in paint_particle needs no saved registers.
+[[gnu::noinline]] void paint_drawn(uint32_t* fb, int index, int nx, int ny, int mode) {
     const Particle& p = particles[index];
-    const int mode = display_mode;
-    // Most particles of most elements: the pixel alone, as draw_by_element would draw it.
-    if (static_cast<unsigned>(mode) < static_cast<unsigned>(DISPLAY_MODE_COUNT) &&
-        static_cast<unsigned>(p.type) < static_cast<unsigned>(ELEMENT_COUNT) && OWN_PIXEL_ONLY[mode][p.type]) {
-        if (in_world(nx, ny)) fb[ny * SCREEN_W + nx] = elements[p.type].colour;
-        return;
-    }
-
     if (mode == MODE_HEAT) {
         const uint32_t c = heat_colour(p.temperature);
         if (p.type == STKM) {
@@ -61,6 +59,23 @@ void paint_particle(uint32_t* fb, int index, int nx, int ny) {
 
     if (mode == MODE_BLOB && p.type != FIRE && p.type != PLSM && p.type != ACID)
         sprite(fb, nx, ny, unpack_rgb(elements[p.type].colour), NO_RING, 223, 112);
+}
+
+}  // namespace
+
+void paint_particle(uint32_t* fb, int index, int nx, int ny) {
+    const int type = particles[index].type;
+    const int mode = display_mode;
+    // Most particles of most elements: the pixel alone, as draw_by_element would draw it.
+    if (static_cast<unsigned>(mode) < static_cast<unsigned>(DISPLAY_MODE_COUNT) &&
+        static_cast<unsigned>(type) < static_cast<unsigned>(ELEMENT_COUNT)) {
+        const uint32_t c = OWN_PIXEL_COLOUR[static_cast<size_t>(mode)][static_cast<size_t>(type)];
+        if (c != NOT_OWN_PIXEL) {
+            if (in_world(nx, ny)) fb[ny * SCREEN_W + nx] = c;
+            return;
+        }
+    }
+    paint_drawn(fb, index, nx, ny, mode);
 }
 
 void draw_particle(uint32_t* fb, int index) {
