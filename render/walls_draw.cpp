@@ -4,6 +4,8 @@
 // gets a soft glow around it.
 #include "render/walls_draw.h"
 
+#include <cstring>
+
 #include "render/world_pixels.h"
 #include "sim/world.h"
 
@@ -128,11 +130,23 @@ void add_glow(uint8_t& channel, int n) {
     channel = static_cast<uint8_t>(channel + n > 255 ? 255 : channel + n);
 }
 
+// True when the eight cells from (cx, cy) on have neither a wall nor a charge: the
+// wall pass does nothing there.
+bool eight_cells_idle(int cx, int cy) {
+    uint64_t codes = 0, charges = 0;
+    std::memcpy(&codes, &wall_map[cy][cx], sizeof codes);
+    std::memcpy(&charges, &wall_charge[cy][cx], sizeof charges);
+    return (codes | charges) == 0;
+}
+
 }  // namespace
 
 void draw_walls(uint32_t* fb) {
     for (int cy = 0; cy < CELLS_Y; ++cy) {
         for (int cx = 0; cx < CELLS_X; ++cx) {
+            // A cell without wall and charge is neither painted nor changed.
+            while (cx + 8 <= CELLS_X && eight_cells_idle(cx, cy)) cx += 8;
+            if (cx == CELLS_X) break;
             const uint8_t code = wall_map[cy][cx];
             uint8_t& charge = wall_charge[cy][cx];
             if (code != WALL_NONE && code < WALL_STYLE_COUNT) {
