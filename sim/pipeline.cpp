@@ -177,13 +177,14 @@ template <int T>
             if (c.removed) return false;
             if (c.t != T) return update_particle(c, 15);
         }
-        if constexpr (element_behaviour_applies(T)) {  // 15
-            if (c.t != c.alone_t)
+        if constexpr (element_behaviour_applies(T)) {  // 15: c.t is T here
+            if (c.alone_t != T) {
                 element_behaviour(c);
-            else
+                if (c.removed) return false;
+                if (c.t != T) return update_particle(c, 16);
+            } else {
                 check_still_alone(c);
-            if (c.removed) return false;
-            if (c.t != T) return update_particle(c, 16);
+            }
         }
         check_known_skip(c);
         if constexpr (neighbour_pass_element(T)) {  // 16
@@ -192,8 +193,10 @@ template <int T>
             if (c.t != T) return update_particle(c, 17);
         }
         if (step_particle(c).type == 0) return false;              // 17
-        if constexpr (late_reactions_apply(T)) late_reactions(c);  // 19
-        if (c.removed) return false;
+        if constexpr (late_reactions_apply(T)) {  // 19
+            late_reactions(c);
+            if (c.removed) return false;
+        }
         pixel_move(c);  // 20
         return !c.removed && step_particle(c).type != 0;
     }
