@@ -347,8 +347,9 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
 
 namespace {
 
-// Hints for the neighbourhood of live slot j: its air cells, wall cell, the type plane's
-// 5 x 5 block and the map's 3 x 3 block. Only hints: nothing is read for the result.
+// Hints for the neighbourhood of live slot j: its air cells, open-cell byte (its wall
+// cell is read only where that byte is 0), the type plane's 5 x 5 block and the map's
+// 3 x 3 block. Only hints: nothing is read for the result.
 // Always inlined, since a function of prefetches alone is dropped by the compiler.
 [[gnu::always_inline]] inline void prefetch_neighbourhood(const uint32_t* fb, int j) {
     const Particle& q = particles[j];
@@ -361,7 +362,7 @@ namespace {
     __builtin_prefetch(&air_vy[cy][cx], 1);
     __builtin_prefetch(&air_pressure[cy][cx], 1);
     __builtin_prefetch(&air_pressure[cy + 1][cx], 1);
-    __builtin_prefetch(&wall_map[cy][cx]);
+    __builtin_prefetch(&cell_open_near[cy][cx]);
     for (int k = -2; k <= 2; ++k) __builtin_prefetch(&type_plane[y + k][x - 2]);
     for (int k = -1; k <= 1; ++k) __builtin_prefetch(&particle_map[y + k][x - 1], 1);
     if (fb != nullptr) __builtin_prefetch(&fb[y * SCREEN_W + x], 1);
