@@ -85,7 +85,7 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
 // plane_run_end, the type plane read sixteen columns at a time. The last load may reach
 // past `end` (into the next row, or the plane's spare row); those columns are masked
 // off. Leftward loads that would start before the row fall back to one column at a time.
-inline int plane_run_end_fast(int own, int lower, int j, int r, int end, uint8_t t) {
+[[gnu::noinline]] inline int plane_run_end_fast(int own, int lower, int j, int r, int end, uint8_t t) {
     const uint8_t* o = type_plane[own];
     const uint8_t* l = type_plane[lower];
 #if defined(__SSE2__)
@@ -111,14 +111,37 @@ inline int plane_run_end_fast(int own, int lower, int j, int r, int end, uint8_t
     return j;
 }
 
+// plane_run_end_fast for a run of at most sixteen columns (the spread's usual reach of
+// ten), inline: one load per row at the lowest column of the run (j, or end + 1 going
+// left, which is never before the row), the columns past the run masked off; the same
+// column as plane_run_end_fast, which takes longer runs.
+[[gnu::always_inline]] inline int plane_run_end_short(int own, int lower, int j, int r, int end, uint8_t t) {
+#if defined(__SSE2__)
+    const int left = r > 0 ? end - j : j - end;  // columns to look at
+    if (left <= 0) return end;
+    if (left <= 16) {
+        const int first = r > 0 ? j : end + 1;
+        const __m128i ob = _mm_loadu_si128(reinterpret_cast<const __m128i*>(type_plane[own] + first));
+        const __m128i lb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(type_plane[lower] + first));
+        const __m128i liquid = _mm_set1_epi8(static_cast<char>(t)), wall = _mm_set1_epi8(static_cast<char>(0xFF));
+        const __m128i ok = _mm_and_si128(_mm_cmpeq_epi8(ob, liquid),
+                                         _mm_or_si128(_mm_cmpeq_epi8(lb, liquid), _mm_cmpeq_epi8(lb, wall)));
+        const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & ((1u << left) - 1);
+        if (stop == 0) return end;
+        return r > 0 ? first + std::countr_zero(stop) : first + 31 - std::countl_zero(stop);
+    }
+#endif
+    return plane_run_end_fast(own, lower, j, r, end, t);
+}
+
 // The sideways run of a liquid t: from column j, stepping by r (1 or -1) up to but not
 // including column `end`, the first column where world row `own` does not hold t (by
 // the map's type byte) or row `lower` holds neither t nor the wall mark; `end` if there
 // is none. Read from the type plane, which must be valid; both rows lie in the world
 // and every column from j up to `end` too (`end` itself may be -1 or SIM_W). The checked
 // build walks the map to the same column.
-inline int plane_run_end(int own, int lower, int j, int r, int end, uint32_t t) {
-    const int stop = plane_run_end_fast(own, lower, j, r, end, static_cast<uint8_t>(t));
+[[gnu::always_inline]] inline int plane_run_end(int own, int lower, int j, int r, int end, uint32_t t) {
+    const int stop = plane_run_end_short(own, lower, j, r, end, static_cast<uint8_t>(t));
 #ifdef TEVRIN_CHECK_TYPE_BYTES
     int k = j;
     for (; k != end; k += r) {

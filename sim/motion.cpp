@@ -405,6 +405,39 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
     }
 }
 
+// The common end of the spread in a quiet block, settled inline: true when
+// quiet_spread_start would return the end of the range, i.e. the mover is still c.t and
+// none of the elements the movement rule treats apart, the bytes of c.t are its
+// particles' (changed_elements), neither row has a wall in reach and every column of the
+// search holds c.t in the own row and c.t or the wall mark in the lower one (the strict
+// run of quiet_spread_start, without its one-column steps). False says nothing: the
+// caller asks quiet_spread_start.
+[[gnu::always_inline]] inline bool quiet_spread_settled(const StepContext& c, const Particle& p, int ny, int r,
+                                                        bool was_blocked) {
+    const int mt = p.type;
+    if (mt != c.t || mt == PHOT || mt == STKM || mt == CNCT || static_cast<unsigned>(ny) >= unsigned{SIM_H} ||
+        !type_plane_valid || !(((refusing_types[mt] & ~changed_elements) >> mt) & 1))
+        return false;
+    const SpreadReach reach = spread_reach(c, r, was_blocked);
+    if (!row_without_walls(c.y, reach.lo, reach.hi) || !row_without_walls(ny, reach.lo, reach.hi)) return false;
+    check_quiet_bytes(c, ny, reach.lo, reach.hi);
+    return plane_run_end(c.y, ny, c.x + 2 * r, r, reach.end, static_cast<uint32_t>(mt)) == reach.end;
+}
+
+// The rest of the quiet pixel move's spread, out of line: where the search begins, then
+// the search itself, or the blocked stop when every column refuses.
+[[gnu::noinline]] void quiet_spread(StepContext& c, Particle& p, int ny, int r, bool was_blocked) {
+    const SpreadReach reach = spread_reach(c, r, was_blocked);
+    const int first = quiet_spread_start(c, p, ny, r, reach);
+    if (first != reach.end) {
+        // The spread's first try along row ny is the first try aside of the slide.
+        liquid_spread_call(c, p, ny, r, was_blocked, first == c.x + r && ny != c.y, first);
+        return;
+    }
+    p.flags |= FLAG_BLOCKED;
+    damp(p, elements[c.t].bounce);
+}
+
 // The pixel move in a quiet block onto a pixel next to the start pixel, for classes 1
 // and 2: the first try and every try of the slide (all onto pixels next to the start
 // pixel, none onto it) are refused and change nothing, so what is left of the slide is
@@ -415,14 +448,9 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
     p.y = c.start_y;
     if (p.type == 0) return;
     const int r = random_sign();
-    if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy) {
-        const SpreadReach reach = spread_reach(c, r, was_blocked);
-        const int first = quiet_spread_start(c, p, ny, r, reach);
-        if (first != reach.end) {
-            // The spread's first try along row ny is the first try aside of the slide.
-            liquid_spread_call(c, p, ny, r, was_blocked, first == c.x + r && ny != c.y, first);
-            return;
-        }
+    if (elements[c.t].movement == 2 && std::fabs(p.vx) < p.vy && !quiet_spread_settled(c, p, ny, r, was_blocked)) {
+        quiet_spread(c, p, ny, r, was_blocked);
+        return;
     }
     p.flags |= FLAG_BLOCKED;
     damp(p, elements[c.t].bounce);
