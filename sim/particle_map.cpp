@@ -79,6 +79,7 @@ void fill_type_plane() {
     }
 #endif
     for (; k < MAX_PARTICLES; ++k) plane[k] = static_cast<uint8_t>(map[k]);
+    ++type_plane_version;
     type_plane_valid = true;
 }
 

@@ -13,6 +13,7 @@ uint32_t particle_map[SIM_H][SIM_W];
 uint32_t undo_particle_map[SIM_H][SIM_W];
 alignas(64) uint8_t type_plane[SIM_H + 1][SIM_W];
 bool type_plane_valid = false;
+uint64_t type_plane_version = 0;
 
 uint8_t wall_map[CELLS_Y][CELLS_X];
 uint8_t wall_charge[CELLS_Y][CELLS_X];

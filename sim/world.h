@@ -94,12 +94,17 @@ extern uint32_t undo_particle_map[SIM_H][SIM_W];
 // the end lets a scan load 16 bytes from any pixel of the last row.
 alignas(64) extern uint8_t type_plane[SIM_H + 1][SIM_W];
 extern bool type_plane_valid;
+// Counts the writes of the plane (set_pmap, fill_type_plane): while it is unchanged, so
+// is every byte of the plane, which lets a reader keep what it found in it. 64 bits:
+// it never wraps around to an earlier value.
+extern uint64_t type_plane_version;
 
 // Writes map value v at world pixel (x, y) and its type byte into the plane. Every
 // write of the map during the per-particle pass goes through here.
 inline void set_pmap(int x, int y, uint32_t v) {
     particle_map[y][x] = v;
     type_plane[y][x] = static_cast<uint8_t>(v);
+    ++type_plane_version;
 }
 
 // Cell grids, row-major [y][x].
