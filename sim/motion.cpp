@@ -281,8 +281,12 @@ struct SpreadReach {
     int range, lo, hi, end;
 };
 
+[[gnu::always_inline]] inline int spread_range(const StepContext& c, bool was_blocked) {
+    return (was_blocked && !c.mixed) ? 10 : 50;
+}
+
 [[gnu::always_inline]] inline SpreadReach spread_reach(const StepContext& c, int r, bool was_blocked) {
-    const int range = (was_blocked && !c.mixed) ? 10 : 50;
+    const int range = spread_range(c, was_blocked);
     const int lo = std::max(c.x - range, 0), hi = std::min(c.x + range - 1, SIM_W - 1);
     return {range, lo, hi, r > 0 ? hi + 1 : lo - 1};
 }
@@ -405,29 +409,103 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
     }
 }
 
-// The common end of the spread in a quiet block, settled inline: true when
-// quiet_spread_start would return the end of the range, i.e. the mover is still c.t and
-// none of the elements the movement rule treats apart, the bytes of c.t are its
-// particles' (changed_elements), neither row has a wall in reach and every column of the
-// search holds c.t in the own row and c.t or the wall mark in the lower one (the strict
-// run of quiet_spread_start, without its one-column steps). False says nothing: the
-// caller asks quiet_spread_start.
-[[gnu::always_inline]] inline bool quiet_spread_settled(const StepContext& c, const Particle& p, int ny, int r,
-                                                        bool was_blocked) {
+// The mover of a quiet spread is still c.t and none of the elements the movement rule
+// treats apart, the bytes of c.t are its particles' (changed_elements) and the lower row
+// lies in the world: then quiet_spread_start reads the type bytes rather than trying.
+constexpr uint64_t QUIET_BYTE_MOVERS = [] {
+    uint64_t m = 0;
+    for (int e = 0; e < ELEMENT_COUNT; ++e)
+        if (e != PHOT && e != STKM && e != CNCT && ((refusing_types[e] >> e) & 1)) m |= uint64_t{1} << e;
+    return m;
+}();
+[[gnu::always_inline]] inline bool quiet_spread_reads_bytes(const StepContext& c, const Particle& p, int ny) {
     const int mt = p.type;
-    if (mt != c.t || mt == PHOT || mt == STKM || mt == CNCT || static_cast<unsigned>(ny) >= unsigned{SIM_H} ||
-        !type_plane_valid || !(((refusing_types[mt] & ~changed_elements) >> mt) & 1))
-        return false;
-    const SpreadReach reach = spread_reach(c, r, was_blocked);
-    if (!row_without_walls(c.y, reach.lo, reach.hi) || !row_without_walls(ny, reach.lo, reach.hi)) return false;
-    check_quiet_bytes(c, ny, reach.lo, reach.hi);
-    return plane_run_end(c.y, ny, c.x + 2 * r, r, reach.end, static_cast<uint32_t>(mt)) == reach.end;
+    // mt == c.t, an element id (< 64), so that the shift is defined.
+    return mt == c.t && static_cast<unsigned>(ny) < unsigned{SIM_H} && type_plane_valid &&
+           (((QUIET_BYTE_MOVERS & ~changed_elements) >> mt) & 1);
+}
+
+// Columns lo..hi where world row `own` holds the liquid t and row `lower` t or the wall
+// mark (by the type plane), in cells without a wall in both rows: a quiet spread of t
+// along these rows whose whole reach lies in them finds nothing (quiet_spread_start
+// returns the end of its range). Valid while the plane is as it was when the run was
+// found (type_plane_version; walls do not change in a pass, and every pass fills the
+// plane anew). Consecutive slots are mostly neighbours in the same row, and a settled
+// liquid's rows are the same run for most of them.
+struct SettledRun {
+    uint64_t version = 0;
+    int own = -1, lower = -1, t = -1, lo = 0, hi = -1;
+    bool cut_left = false, cut_right = false;  // the run may go on past lo / hi: not looked at
+};
+SettledRun settled_run;
+
+// How far the run is looked for to the right of the start pixel (the next slots lie
+// there) and to the left (the widest reach of a spread).
+constexpr int SETTLED_AHEAD = 96, SETTLED_BEHIND = 50;
+
+// The columns the spread's search of a quiet pixel move looks at, from two beyond the
+// start pixel to the end of its range in direction r (not cut to the world: a run ends
+// inside it).
+struct SearchSpan {
+    int from, to;
+};
+[[gnu::always_inline]] inline SearchSpan search_span(const StepContext& c, int r, bool was_blocked) {
+    const int range = spread_range(c, was_blocked);
+    return r > 0 ? SearchSpan{c.x + 2, c.x + range - 1} : SearchSpan{c.x - range, c.x - 2};
+}
+
+// The spread of a quiet block is settled by the run kept: the lower row ny is in the
+// world (quiet_spread_reads_bytes) and the search's columns lie in the run of these rows.
+[[gnu::always_inline]] inline bool in_settled_run(const StepContext& c, int ny, int t, SearchSpan span) {
+    const SettledRun& s = settled_run;
+    return s.version == type_plane_version && s.own == c.y && s.lower == ny && s.t == t && s.lo <= span.from &&
+           span.to <= s.hi;
+}
+
+// Finds the settled run through the start pixel of rows c.y / ny for the liquid t.
+void find_settled_run(const StepContext& c, int ny, int t) {
+    const auto b = static_cast<uint8_t>(t);
+    const int right = std::min(c.x + SETTLED_AHEAD, SIM_W), left = std::max(c.x - SETTLED_BEHIND, 0) - 1;
+    int hi = plane_run_end_fast(c.y, ny, c.x, 1, right, b);
+    int lo = plane_run_end_fast(c.y, ny, c.x, -1, left, b);
+    if (hi - lo >= 2 && !(row_without_walls(c.y, lo + 1, hi - 1) && row_without_walls(ny, lo + 1, hi - 1))) {
+        hi = std::min(open_run_end(c.y, c.x, 1, hi), open_run_end(ny, c.x, 1, hi));
+        lo = std::max(open_run_end(c.y, c.x, -1, lo), open_run_end(ny, c.x, -1, lo));
+    }
+    settled_run = {type_plane_version, c.y, ny, t, lo + 1, hi - 1, lo == left, hi == right};
+}
+
+// In the checked build: the spread that the settled run passed finds nothing.
+inline void check_settled(const StepContext& c, const Particle& p, int ny, int r, const SpreadReach& reach) {
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    if (quiet_spread_start(c, p, ny, r, reach) != reach.end) {
+        std::fprintf(stderr, "tevrin: the settled run of rows %d/%d passed a spread of slot %d that finds a move\n",
+                     c.y, ny, c.i);
+        std::abort();
+    }
+#else
+    (void)c, (void)p, (void)ny, (void)r, (void)reach;
+#endif
 }
 
 // The rest of the quiet pixel move's spread, out of line: where the search begins, then
 // the search itself, or the blocked stop when every column refuses.
 [[gnu::noinline]] void quiet_spread(StepContext& c, Particle& p, int ny, int r, bool was_blocked) {
     const SpreadReach reach = spread_reach(c, r, was_blocked);
+    const SettledRun& s = settled_run;
+    const SearchSpan span = search_span(c, r, was_blocked);
+    if (quiet_spread_reads_bytes(c, p, ny) &&
+        !(s.version == type_plane_version && s.own == c.y && s.lower == ny && s.t == c.t &&
+          !(span.from < s.lo && s.cut_left) && !(span.to > s.hi && s.cut_right))) {
+        // No run kept for these rows, or the search goes past where it was looked for: find it.
+        find_settled_run(c, ny, c.t);
+        if (in_settled_run(c, ny, c.t, span)) {
+            check_settled(c, p, ny, r, reach);
+            p.flags |= FLAG_BLOCKED;
+            damp(p, elements[c.t].bounce);
+            return;
+        }
+    }
     const int first = quiet_spread_start(c, p, ny, r, reach);
     if (first != reach.end) {
         // The spread's first try along row ny is the first try aside of the slide.
@@ -436,6 +514,15 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
     }
     p.flags |= FLAG_BLOCKED;
     damp(p, elements[c.t].bounce);
+}
+
+// The spread of the quiet pixel move finds nothing by the settled run of its rows.
+[[gnu::always_inline]] inline bool quiet_spread_settled(const StepContext& c, const Particle& p, int ny, int r,
+                                                        bool was_blocked) {
+    if (!quiet_spread_reads_bytes(c, p, ny) || !in_settled_run(c, ny, c.t, search_span(c, r, was_blocked)))
+        return false;
+    check_settled(c, p, ny, r, spread_reach(c, r, was_blocked));
+    return true;
 }
 
 // The pixel move in a quiet block onto a pixel next to the start pixel, for classes 1
