@@ -686,5 +686,11 @@ void pixel_move(StepContext& c) {
         quiet_pixel_move(c, p, ny, was_blocked);
         return;
     }
+    if (nx == c.x && ny == c.y && !in_world_border(nx, ny)) {
+        // Onto the start pixel itself: the movement rule lets the particle stay, with no
+        // other effect (attempt_move, try_open_move); what is left is the blocked flag.
+        p.flags &= ~FLAG_BLOCKED;
+        return;
+    }
     moving_pixel_move(c, p, nx, ny, quiet);
 }
