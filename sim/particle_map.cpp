@@ -36,6 +36,73 @@ inline bool rebuild_slot(int i, int& head, bool& valid) {
     return true;
 }
 
+// Eight slots at a time where the slots are free, as most are in a world with room left.
+constexpr int GROUP = 8;
+static_assert(64 % GROUP == 0);
+
+// When the GROUP slots from `first` are all free, chains them as slot after slot would:
+// met in the scan direction (`down`: from the last), each links to the one met before
+// it, the first met to `head`; the links are written only where one differs (the same
+// direction as last frame leaves them all right). Returns false, changing nothing, when
+// any of them is in use.
+template <bool DOWN>
+[[gnu::always_inline]] inline bool free_group(int first, int& head) {
+    Particle* p = particles + first;
+    int32_t types = 0;
+    for (int k = 0; k < GROUP; ++k) types |= p[k].type;
+    if (types != 0) return false;
+    const auto link = [first, head](int k) {
+        if (DOWN) return k == GROUP - 1 ? head : first + k + 1;
+        return k == 0 ? head : first + k - 1;
+    };
+    int32_t differ = 0;
+    for (int k = 0; k < GROUP; ++k) differ |= p[k].life ^ link(k);
+    if (differ != 0)
+        for (int k = 0; k < GROUP; ++k) p[k].life = link(k);
+    head = DOWN ? first : first + GROUP - 1;
+    return true;
+}
+
+// Slot after slot, the group of GROUP slots from `first` (in the scan direction): their
+// live bits, at the group's place in its word, and the list's head and the validity
+// after them. (Out of line and by value, so that the scan's own head and validity stay
+// in registers.)
+struct GroupScan {
+    uint64_t bits;
+    int head;
+    bool valid;
+};
+
+template <bool DOWN>
+[[gnu::noinline]] GroupScan scan_group(int first, int head, bool valid) {
+    uint64_t bits = 0;
+    const int at = first & 63;
+    if (DOWN)
+        for (int b = GROUP - 1; b >= 0; --b) bits |= uint64_t{rebuild_slot(first + b, head, valid)} << (at + b);
+    else
+        for (int b = 0; b < GROUP; ++b) bits |= uint64_t{rebuild_slot(first + b, head, valid)} << (at + b);
+    return {bits, head, valid};
+}
+
+// The slots of a word whose bits were clear after the last rebuild (and that no creation
+// marked since), a group at a time: the groups decide for themselves, the bits only say
+// where free groups are worth looking for. Returns the word's live bits and the list's
+// head and the validity after it (out of line and by value, so that the slot-by-slot
+// scan keeps its registers).
+template <bool DOWN>
+[[gnu::noinline]] GroupScan scan_free_word(int w, int head, bool valid) {
+    uint64_t bits = 0;
+    for (int n = 0; n < 64; n += GROUP) {
+        const int first = w * 64 + (DOWN ? 64 - GROUP - n : n);
+        if (free_group<DOWN>(first, head)) continue;
+        const GroupScan g = scan_group<DOWN>(first, head, valid);
+        bits |= g.bits;
+        head = g.head;
+        valid = g.valid;
+    }
+    return {bits, head, valid};
+}
+
 }  // namespace
 
 bool rebuild_particle_map() {
@@ -44,12 +111,26 @@ bool rebuild_particle_map() {
     bool valid = true;
     if (rand15() & 1) {
         for (int w = LIVE_SLOT_WORDS - 1; w >= 0; --w) {
+            if (live_slot_bits[w] == 0) {
+                const GroupScan r = scan_free_word<true>(w, head, valid);
+                live_slot_bits[w] = r.bits;
+                head = r.head;
+                valid = r.valid;
+                continue;
+            }
             uint64_t bits = 0;
             for (int b = 63; b >= 0; --b) bits |= uint64_t{rebuild_slot(w * 64 + b, head, valid)} << b;
             live_slot_bits[w] = bits;
         }
     } else {
         for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
+            if (live_slot_bits[w] == 0) {
+                const GroupScan r = scan_free_word<false>(w, head, valid);
+                live_slot_bits[w] = r.bits;
+                head = r.head;
+                valid = r.valid;
+                continue;
+            }
             uint64_t bits = 0;
             for (int b = 0; b < 64; ++b) bits |= uint64_t{rebuild_slot(w * 64 + b, head, valid)} << b;
             live_slot_bits[w] = bits;

@@ -12,6 +12,7 @@
 #include "render/world_pass.h"
 #include "render/world_pixels.h"
 #include "sim/air.h"
+#include "sim/live_slots.h"
 #include "sim/particle_map.h"
 #include "sim/rng.h"
 #include "sim/world.h"
@@ -86,6 +87,76 @@ TEST_F(FrameStepTest, RebuildInBothScanDirections) {
             ASSERT_NE(list[i], 9);
         }
         EXPECT_EQ(particles[list.back()].life, -1);
+    }
+}
+
+// The map, the free links and the free list's head that one scan over all slots in
+// the given order makes, worked out here from the records without changing them.
+struct OneScan {
+    std::vector<uint32_t> map = std::vector<uint32_t>(MAX_PARTICLES, 0);
+    std::vector<int> links = std::vector<int>(MAX_PARTICLES, 0);
+    int head = -1;
+};
+
+OneScan one_scan(bool backward) {
+    OneScan r;
+    for (int k = 0; k < MAX_PARTICLES; ++k) {
+        const int i = backward ? MAX_PARTICLES - 1 - k : k;
+        const Particle& p = particles[i];
+        if (p.type == 0) {
+            r.links[i] = r.head;
+            r.head = i;
+            continue;
+        }
+        r.links[i] = p.life;
+        const int x = static_cast<int>(p.x + 0.5f), y = static_cast<int>(p.y + 0.5f);
+        if (in_world(x, y)) r.map[y * SIM_W + x] = pmap_value(i, p.type);
+    }
+    return r;
+}
+
+// Free and used slots in every arrangement a group of eight and a word of 64 can have
+// (free runs, single particles, a word that filled up since the last rebuild, several
+// particles on one pixel, one outside the world, stale links), rebuilt twice in each
+// pair of scan directions: the map, the links and the head are those of one scan.
+TEST_F(FrameStepTest, RebuildMatchesOneScanOverAllSlots) {
+    for (bool first_backward : {false, true}) {
+        for (bool second_backward : {false, true}) {
+            world_reset();
+            for (int i = 64 * 10; i < 64 * 12; ++i) place(i, 1 + i % 3, static_cast<float>(i % SIM_W), 5.0f);
+            place(0, 2, 3.0f, 4.0f);
+            place(MAX_PARTICLES - 1, 3, 3.2f, 3.9f);  // (3, 4) again
+            place(64 * 100 + 7, 4, 10.0f, 20.0f);
+            place(64 * 100 + 8, 5, 10.4f, 19.6f);  // (10, 20) again, the next group
+            place(64 * 200 + 63, 6, 30.0f, 40.0f);
+            place(64 * 201, 7, 30.0f, 40.0f);
+            place(64 * 3000 + 33, 8, 30.0f, 40.0f);  // three on (30, 40)
+            place(64 * 3001 + 2, 9, -5.0f, 60.0f);   // outside: in use, not mapped
+            for (int i : {7, 64 * 50 + 3, 64 * 3500 + 60, MAX_PARTICLES - 9}) particles[i].life = 1000 + i;
+            seed_for_scan(first_backward);
+            rebuild_particle_map();
+            // Since then: a free word gets particles, a used one empties, links go stale.
+            place(64 * 400 + 17, 10, 50.0f, 60.0f);
+            place(64 * 400 + 40, 11, 50.0f, 60.0f);
+            for (int i = 64 * 10; i < 64 * 11; ++i) particles[i].type = 0;
+            particles[64 * 100 + 7].type = 0;
+            particles[64 * 2000 + 5].life = 12345;
+            const OneScan expected = one_scan(second_backward);
+            seed_for_scan(second_backward);
+            rebuild_particle_map();
+            EXPECT_EQ(free_head, expected.head) << first_backward << second_backward;
+            int map_differences = 0, link_differences = 0;
+            for (int k = 0; k < MAX_PARTICLES; ++k) {
+                map_differences += (&particle_map[0][0])[k] != expected.map[k];
+                link_differences += particles[k].life != expected.links[k];
+            }
+            EXPECT_EQ(map_differences, 0) << first_backward << second_backward;
+            EXPECT_EQ(link_differences, 0) << first_backward << second_backward;
+            int bit_differences = 0;  // the live bits name exactly the slots in use
+            for (int k = 0; k < MAX_PARTICLES; ++k)
+                bit_differences += ((live_slot_bits[k / 64] >> (k % 64)) & 1) != (particles[k].type != 0);
+            EXPECT_EQ(bit_differences, 0) << first_backward << second_backward;
+        }
     }
 }
 
