@@ -273,7 +273,7 @@ void step_one(uint32_t* fb, int i, ParticlePainter paint) {
 // One function per element, with update_known<T> inlined. `paint` is never null here
 // (paint_nothing stands for no drawing).
 template <int T>
-void step_known(uint32_t* fb, int i, ParticlePainter paint) {
+void step_known(uint32_t* fb, int i, ParticlePainter paint, const uint32_t* own) {
     Particle& p = particles[i];
     StepContext c{};
     c.fb = fb;
@@ -285,10 +285,20 @@ void step_known(uint32_t* fb, int i, ParticlePainter paint) {
     if (!update_known<T>(c)) return;  // 2
     int nx = 0, ny = 0;               // 21
     if (!finish_known<T>(i, nx, ny)) return;
+    // A particle still of element T that the pass's mode draws as one pixel of a colour
+    // alone: that pixel, as the painter would draw it (the finish leaves the pixel in
+    // x 4..607, y 4..379).
+    if (p.type == T) {
+        const uint32_t colour = own[T];
+        if (colour != NOT_OWN_PIXEL) {
+            fb[ny * SCREEN_W + nx] = colour;
+            return;
+        }
+    }
     paint(fb, i, nx, ny);
 }
 
-using SlotStep = void (*)(uint32_t*, int, ParticlePainter);
+using SlotStep = void (*)(uint32_t*, int, ParticlePainter, const uint32_t*);
 
 // The step of every element id, known or not.
 template <size_t... E>
@@ -304,10 +314,10 @@ bool known_pass() { return !paused && !compat_mode && known_element_paths; }
 // One live slot of the pass: through the path of its element when `known`, with
 // `known_paint` (never null) as its painter.
 [[gnu::always_inline]] inline void step_slot(uint32_t* fb, int i, ParticlePainter paint, bool known,
-                                             ParticlePainter known_paint) {
+                                             ParticlePainter known_paint, const uint32_t* own) {
     const int t = particles[i].type;
     if (known && static_cast<unsigned>(t) < static_cast<unsigned>(ELEMENT_COUNT))
-        step_of_element[t](fb, i, known_paint);
+        step_of_element[t](fb, i, known_paint, own);
     else
         step_one(fb, i, paint);
 }
@@ -316,6 +326,18 @@ bool known_pass() { return !paused && !compat_mode && known_element_paths; }
 // nothing is drawn.
 ParticlePainter known_painter(uint32_t* fb, ParticlePainter paint) {
     return fb != nullptr && paint != nullptr ? paint : paint_nothing;
+}
+
+// No element drawn as a pixel of its colour alone: every drawing goes to the painter.
+constexpr auto NO_OWN_PIXELS = [] {
+    std::array<uint32_t, ELEMENT_COUNT> t{};
+    t.fill(NOT_OWN_PIXEL);
+    return t;
+}();
+
+// The own-pixel colours the known paths use: none without a picture or a painter.
+const uint32_t* known_own_pixels(uint32_t* fb, ParticlePainter paint, const uint32_t* own) {
+    return fb != nullptr && paint != nullptr && own != nullptr ? own : NO_OWN_PIXELS.data();
 }
 
 }  // namespace
@@ -337,9 +359,10 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint) {
     fill_type_plane();
     const bool known = known_pass();
     const ParticlePainter known_paint = known_painter(fb, paint);
+    const uint32_t* own = NO_OWN_PIXELS.data();
     for (int i = first; i < MAX_PARTICLES + first && i < MAX_PARTICLES; i += step) {
         if (particles[i].type == 0) continue;
-        step_slot(fb, i, paint, known, known_paint);
+        step_slot(fb, i, paint, known, known_paint, own);
     }
     close_type_plane();
     close_open_cells();
@@ -386,12 +409,15 @@ bool slots_scattered() {
 
 }  // namespace
 
-void step_live_particles(uint32_t* fb, ParticlePainter paint) {
+void step_live_particles(uint32_t* fb, ParticlePainter paint) { step_live_particles(fb, paint, nullptr); }
+
+void step_live_particles(uint32_t* fb, ParticlePainter paint, const uint32_t* own_pixels) {
     compute_open_cells();
     fill_type_plane();
     const bool scattered = slots_scattered();
     const bool known = known_pass();
     const ParticlePainter known_paint = known_painter(fb, paint);
+    const uint32_t* own = known_own_pixels(fb, paint, own_pixels);
     for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
         uint64_t bits = live_slot_bits[w];
         while (bits) {
@@ -401,7 +427,7 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint) {
                 const uint64_t rest = bits & (bits - 1);
                 if (rest != 0) prefetch_neighbourhood(fb, w * 64 + std::countr_zero(rest));
             }
-            if (particles[i].type != 0) step_slot(fb, i, paint, known, known_paint);
+            if (particles[i].type != 0) step_slot(fb, i, paint, known, known_paint, own);
             // A creation during the step may have set bits above b in this word.
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
         }

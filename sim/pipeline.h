@@ -21,6 +21,12 @@ void step_particles(uint32_t* fb, int first, int step, ParticlePainter paint);
 // bit is set (live_slots.h) and skips the others 64 at a time.
 void step_live_particles(uint32_t* fb, ParticlePainter paint);
 
+// The colour of each element that `paint` draws as one pixel of that colour alone in the
+// current display mode, NOT_OWN_PIXEL for the others (ELEMENT_COUNT entries): the pass
+// writes those pixels itself instead of calling the painter, with the same outcome.
+constexpr uint32_t NOT_OWN_PIXEL = 0xFFFFFFFF;  // colours are 0xRRGGBB
+void step_live_particles(uint32_t* fb, ParticlePainter paint, const uint32_t* own_pixels);
+
 // Outside the compatibility mode the pass runs a particle through a path made for its
 // element (all but SPRK, STKM and NEUT), which does exactly what the general sequence
 // of steps does. On by default; tests switch it off to compare the two.
