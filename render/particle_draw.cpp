@@ -20,10 +20,8 @@ namespace {
 constexpr uint32_t WHITE = 0xFFFFFF;
 
 // Per display mode and element: the colour of the one pixel the element is drawn as
-// (its table colour), or NOT_OWN_PIXEL where the mode draws more (the heat and blob
-// modes always do, and the stick figure is drawn apart). Colours are 0xRRGGBB, so the
-// marker is no colour.
-constexpr uint32_t NOT_OWN_PIXEL = 0xFFFFFFFF;
+// (its table colour), or NOT_OWN_PIXEL (sim/pipeline.h) where the mode draws more (the
+// heat and blob modes always do, and the stick figure is drawn apart).
 const auto OWN_PIXEL_COLOUR = [] {
     std::array<std::array<uint32_t, ELEMENT_COUNT>, DISPLAY_MODE_COUNT> t{};
     for (int mode = 0; mode < DISPLAY_MODE_COUNT; ++mode)
@@ -76,6 +74,12 @@ void paint_particle(uint32_t* fb, int index, int nx, int ny) {
         }
     }
     paint_drawn(fb, index, nx, ny, mode);
+}
+
+const uint32_t* own_pixel_colours() {
+    const int mode = display_mode;
+    if (static_cast<unsigned>(mode) >= static_cast<unsigned>(DISPLAY_MODE_COUNT)) return nullptr;
+    return OWN_PIXEL_COLOUR[static_cast<size_t>(mode)].data();
 }
 
 void draw_particle(uint32_t* fb, int index) {

@@ -37,7 +37,7 @@ void frame_step_after_rebuild(uint32_t* fb, bool valid) {
     draw_walls(fb);
     // The pass may take elements from the map's type bytes (sim/live_slots.h).
     trust_type_bytes(valid);
-    step_live_particles(fb, paint_particle);
+    step_live_particles(fb, paint_particle, own_pixel_colours());
     distrust_type_bytes();
     draw_streamlines(fb);
 }

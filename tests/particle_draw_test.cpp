@@ -11,6 +11,7 @@
 #include "render/draw_shapes.h"
 #include "render/palettes.h"
 #include "render/world_pixels.h"
+#include "sim/particle_map.h"
 #include "sim/particles.h"
 #include "tests/scene.h"
 
@@ -361,6 +362,60 @@ TEST_F(ParticleDrawTest, PausedFrameDrawsEveryParticle) {
     EXPECT_EQ(pixel(51, 60), elements[WATR].colour);
     EXPECT_EQ(particles[a].x, 50.0f);
     EXPECT_EQ(particles[b].x, 51.0f);
+}
+
+// Where the table says an element is drawn as one pixel of a colour alone, the painter
+// draws exactly that pixel in that colour and nothing else (no glow either).
+TEST_F(ParticleDrawTest, OwnPixelColoursAreWhatThePainterDraws) {
+    for (int mode = 0; mode < DISPLAY_MODE_COUNT; ++mode) {
+        display_mode = mode;
+        const uint32_t* own = own_pixel_colours();
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own[NONE], NOT_OWN_PIXEL);
+        for (int e = 1; e < ELEMENT_COUNT; ++e) {
+            if (own[e] == NOT_OWN_PIXEL) continue;
+            SCOPED_TRACE(testing::Message() << elements[e].name << " mode " << mode);
+            world_reset();
+            display_mode = mode;
+            fb.assign(fb.size(), 0);
+            const int i = place(e, PX, PY);
+            paint_particle(fb.data(), i, PX, PY);
+            EXPECT_EQ(pixel(PX, PY), own[e]);
+            int others = 0;
+            for (uint32_t v : fb) others += v != 0;
+            EXPECT_EQ(others, own[e] != 0 ? 1 : 0);
+            EXPECT_EQ(glow_r[25][25] | glow_g[25][25] | glow_b[25][25], 0);
+        }
+    }
+    display_mode = DISPLAY_MODE_COUNT;
+    EXPECT_EQ(own_pixel_colours(), nullptr);
+}
+
+// The pass writing the own-pixel elements itself draws the same picture and leaves the
+// same world as the pass that hands every particle to the painter, in every mode.
+TEST_F(ParticleDrawTest, PassWithOwnPixelColoursDrawsWhatThePainterDraws) {
+    for (int mode = 0; mode < DISPLAY_MODE_COUNT; ++mode) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        std::vector<uint32_t> pictures[2];
+        std::vector<float> temperatures[2];
+        for (int with_table = 0; with_table < 2; ++with_table) {
+            world_reset();
+            rng_seed(99);
+            display_mode = mode;
+            fb.assign(fb.size(), 0);
+            for (int e = 1; e < ELEMENT_COUNT; ++e)
+                for (int k = 0; k < 3; ++k) place(e, 20 + 9 * e, 100 + 3 * k);
+            rebuild_particle_map();
+            if (with_table)
+                step_live_particles(fb.data(), paint_particle, own_pixel_colours());
+            else
+                step_live_particles(fb.data(), paint_particle);
+            pictures[with_table] = fb;
+            for (const Particle& p : particles) temperatures[with_table].push_back(p.temperature);
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+        EXPECT_EQ(temperatures[0], temperatures[1]);
+    }
 }
 
 }  // namespace
