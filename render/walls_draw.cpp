@@ -104,6 +104,12 @@ constexpr int BLOB_MODE = 4;
 
 void paint(uint32_t* fb, int x0, int y0, const WallLook& look) {
     const bool glow = display_mode == BLOB_MODE;
+    // All 16 pixels in one colour, no glow: the same stores without the pixel tests.
+    if (!glow && look.drawn == FULL && look.alt == 0 && look.cleared == 0) {
+        for (int k = 0; k < CELL_SIZE; ++k)
+            for (int l = 0; l < CELL_SIZE; ++l) fb[(y0 + k) * SCREEN_W + x0 + l] = look.colour;
+        return;
+    }
     for (int k = 0; k < CELL_SIZE; ++k) {
         for (int l = 0; l < CELL_SIZE; ++l) {
             const uint16_t bit = static_cast<uint16_t>(1u << (k * CELL_SIZE + l));
