@@ -85,11 +85,13 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
 // plane_run_end, the type plane read sixteen columns at a time. The last load may reach
 // past `end` (into the next row, or the plane's spare row); those columns are masked
 // off. Leftward loads that would start before the row fall back to one column at a time.
-[[gnu::noinline]] inline int plane_run_end_fast(int own, int lower, int j, int r, int end, uint8_t t) {
+[[gnu::noinline]] inline int plane_run_end_fast(int own, int lower, int j, int r, int end, uint8_t t,
+                                                uint8_t also) {
     const uint8_t* o = type_plane[own];
     const uint8_t* l = type_plane[lower];
 #if defined(__SSE2__)
     const __m128i liquid = _mm_set1_epi8(static_cast<char>(t)), wall = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i under = _mm_set1_epi8(static_cast<char>(also));
     for (;;) {
         const int left = r > 0 ? end - j : j - end;  // columns still to look at
         if (left <= 0) return end;
@@ -97,8 +99,9 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
         if (first < 0) break;
         const __m128i ob = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + first));
         const __m128i lb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + first));
-        const __m128i ok = _mm_and_si128(_mm_cmpeq_epi8(ob, liquid),
-                                         _mm_or_si128(_mm_cmpeq_epi8(lb, liquid), _mm_cmpeq_epi8(lb, wall)));
+        const __m128i below = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lb, liquid), _mm_cmpeq_epi8(lb, wall)),
+                                           _mm_cmpeq_epi8(lb, under));
+        const __m128i ok = _mm_and_si128(_mm_cmpeq_epi8(ob, liquid), below);
         unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFF;
         if (left < 16) stop &= r > 0 ? (1u << left) - 1 : 0xFFFFu << (16 - left);
         if (stop != 0) return r > 0 ? first + std::countr_zero(stop) : first + 31 - std::countl_zero(stop);
@@ -107,7 +110,7 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
     }
 #endif
     for (; j != end; j += r)
-        if (o[j] != t || (l[j] != t && l[j] != 0xFF)) break;
+        if (o[j] != t || (l[j] != t && l[j] != 0xFF && l[j] != also)) break;
     return j;
 }
 
@@ -115,7 +118,8 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
 // ten), inline: one load per row at the lowest column of the run (j, or end + 1 going
 // left, which is never before the row), the columns past the run masked off; the same
 // column as plane_run_end_fast, which takes longer runs.
-[[gnu::always_inline]] inline int plane_run_end_short(int own, int lower, int j, int r, int end, uint8_t t) {
+[[gnu::always_inline]] inline int plane_run_end_short(int own, int lower, int j, int r, int end, uint8_t t,
+                                                      uint8_t also) {
 #if defined(__SSE2__)
     const int left = r > 0 ? end - j : j - end;  // columns to look at
     if (left <= 0) return end;
@@ -124,29 +128,33 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
         const __m128i ob = _mm_loadu_si128(reinterpret_cast<const __m128i*>(type_plane[own] + first));
         const __m128i lb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(type_plane[lower] + first));
         const __m128i liquid = _mm_set1_epi8(static_cast<char>(t)), wall = _mm_set1_epi8(static_cast<char>(0xFF));
-        const __m128i ok = _mm_and_si128(_mm_cmpeq_epi8(ob, liquid),
-                                         _mm_or_si128(_mm_cmpeq_epi8(lb, liquid), _mm_cmpeq_epi8(lb, wall)));
+        const __m128i under = _mm_set1_epi8(static_cast<char>(also));
+        const __m128i below = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lb, liquid), _mm_cmpeq_epi8(lb, wall)),
+                                           _mm_cmpeq_epi8(lb, under));
+        const __m128i ok = _mm_and_si128(_mm_cmpeq_epi8(ob, liquid), below);
         const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & ((1u << left) - 1);
         if (stop == 0) return end;
         return r > 0 ? first + std::countr_zero(stop) : first + 31 - std::countl_zero(stop);
     }
 #endif
-    return plane_run_end_fast(own, lower, j, r, end, t);
+    return plane_run_end_fast(own, lower, j, r, end, t, also);
 }
 
 // The sideways run of a liquid t: from column j, stepping by r (1 or -1) up to but not
 // including column `end`, the first column where world row `own` does not hold t (by
-// the map's type byte) or row `lower` holds neither t nor the wall mark; `end` if there
-// is none. Read from the type plane, which must be valid; both rows lie in the world
-// and every column from j up to `end` too (`end` itself may be -1 or SIM_W). The checked
-// build walks the map to the same column.
-[[gnu::always_inline]] inline int plane_run_end(int own, int lower, int j, int r, int end, uint32_t t) {
-    const int stop = plane_run_end_short(own, lower, j, r, end, static_cast<uint8_t>(t));
+// the map's type byte) or row `lower` holds none of t, the wall mark and the byte
+// `also`; `end` if there is none. Read from the type plane, which must be valid; both
+// rows lie in the world and every column from j up to `end` too (`end` itself may be -1
+// or SIM_W). The checked build walks the map to the same column.
+[[gnu::always_inline]] inline int plane_run_end(int own, int lower, int j, int r, int end, uint32_t t,
+                                                uint32_t also) {
+    const int stop =
+        plane_run_end_short(own, lower, j, r, end, static_cast<uint8_t>(t), static_cast<uint8_t>(also));
 #ifdef TEVRIN_CHECK_TYPE_BYTES
     int k = j;
     for (; k != end; k += r) {
         const uint32_t ob = particle_map[own][k] & 0xFF, lb = particle_map[lower][k] & 0xFF;
-        if (ob != (t & 0xFF) || (lb != (t & 0xFF) && lb != 0xFF)) break;
+        if (ob != (t & 0xFF) || (lb != (t & 0xFF) && lb != 0xFF && lb != (also & 0xFF))) break;
     }
     if (k != stop) {
         std::fprintf(stderr, "tevrin: the type plane ends the run of rows %d/%d at %d, the map at %d\n", own, lower,
@@ -155,4 +163,9 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
     }
 #endif
     return stop;
+}
+
+// The same where the lower row holds t or the wall mark.
+[[gnu::always_inline]] inline int plane_run_end(int own, int lower, int j, int r, int end, uint32_t t) {
+    return plane_run_end(own, lower, j, r, end, t, t);
 }

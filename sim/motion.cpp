@@ -234,9 +234,12 @@ inline void check_unchanged_bytes([[maybe_unused]] const uint32_t* own,
             for (; j != end; j += r) {
                 check_type_plane(j, y, 1, 1);
                 check_type_plane(j, ny, 1, 1);
-                if (own_bytes[j] != tt || !(skip_first || refused_by_byte(refusing, lower_bytes[j]))) break;
+                const uint8_t under = lower_bytes[j];
+                const bool refused = refused_by_byte(refusing, under);
+                if (own_bytes[j] != tt || !(skip_first || refused)) break;
                 skip_first = false;
-                j = plane_run_end(y, ny, j + r, r, end, tt) - r;
+                // The run goes on over the lower byte just passed too (it is refused).
+                j = plane_run_end(y, ny, j + r, r, end, tt, refused ? under : tt) - r;
             }
         } else {
             for (; j != end; j += r) {
@@ -399,13 +402,16 @@ inline void check_quiet_bytes([[maybe_unused]] const StepContext& c, [[maybe_unu
     const uint8_t* own_bytes = type_plane[c.y];
     const uint8_t* lower_bytes = type_plane[ny];
     // Where both rows hold the liquid (or the lower one the wall mark) sixteen columns at
-    // a time, any other column one at a time.
+    // a time, any other column one at a time; after such a column the run also goes on
+    // over its lower byte (which is refused).
+    uint32_t under = t;
     for (int j = first;; j += r) {
-        j = plane_run_end(c.y, ny, j, r, stop, t);
+        j = plane_run_end(c.y, ny, j, r, stop, t, under);
         if (j == stop) return stop;
         check_type_plane(j, c.y, 1, 1);
         check_type_plane(j, ny, 1, 1);
         if (own_bytes[j] != t || !refused_by_byte(refusing, lower_bytes[j])) return j;
+        under = lower_bytes[j];
     }
 }
 
@@ -466,8 +472,8 @@ struct SearchSpan {
 void find_settled_run(const StepContext& c, int ny, int t) {
     const auto b = static_cast<uint8_t>(t);
     const int right = std::min(c.x + SETTLED_AHEAD, SIM_W), left = std::max(c.x - SETTLED_BEHIND, 0) - 1;
-    int hi = plane_run_end_fast(c.y, ny, c.x, 1, right, b);
-    int lo = plane_run_end_fast(c.y, ny, c.x, -1, left, b);
+    int hi = plane_run_end_fast(c.y, ny, c.x, 1, right, b, b);
+    int lo = plane_run_end_fast(c.y, ny, c.x, -1, left, b, b);
     if (hi - lo >= 2 && !(row_without_walls(c.y, lo + 1, hi - 1) && row_without_walls(ny, lo + 1, hi - 1))) {
         hi = std::min(open_run_end(c.y, c.x, 1, hi), open_run_end(ny, c.x, 1, hi));
         lo = std::max(open_run_end(c.y, c.x, -1, lo), open_run_end(ny, c.x, -1, lo));
