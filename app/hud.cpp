@@ -76,7 +76,7 @@ void update_cursor_info(int mx, int my) {
     if (pmap_is_particle(v) && is_element_id(type)) {
         std::snprintf(ui.heattext, sizeof ui.heattext, "%s, Давление: %3.2f, темп.: %4.2f C"_cp1251,
                       elements[type].name, static_cast<double>(pressure),
-                      static_cast<double>(particles[pmap_index(v)].temperature));
+                      static_cast<double>(temperature_of(pmap_index(v))));
     } else {
         std::snprintf(ui.heattext, sizeof ui.heattext, "Пусто, Давление: %3.2f"_cp1251,
                       static_cast<double>(pressure));

@@ -35,7 +35,7 @@ const char* sign_label(const SignRecord& s, char* out, size_t size) {
         // Any particle value counts, slot 0's too (its values are 1..255).
         const uint32_t v = particle_map[s.y][s.x];
         if (pmap_is_particle(v))
-            std::snprintf(out, size, "Темп.: %4.2f"_cp1251, particles[pmap_index(v)].temperature);
+            std::snprintf(out, size, "Темп.: %4.2f"_cp1251, temperature_of(pmap_index(v)));
         else
             return "Темп.: 0.00"_cp1251;
         return out;

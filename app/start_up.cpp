@@ -30,6 +30,8 @@ void start_up(int argc, const char* const* argv) {
     // Empty particle slots, all of them on the free list.
     std::memset(particles, 0, sizeof particles);
     std::memset(undo_particles, 0, sizeof undo_particles);
+    std::memset(particle_temperature, 0, sizeof particle_temperature);
+    std::memset(undo_particle_temperature, 0, sizeof undo_particle_temperature);
     chain_free_list();
 
     std::memset(persist_buffer, 0, sizeof persist_buffer);

@@ -28,7 +28,7 @@ void put(int index, int type, int x, int y) {
     p.y = static_cast<float>(y);
     p.vx = 0.1f * (index % 7) - 0.3f;
     p.life = index * 5;
-    p.temperature = 20.0f + 40.0f * (index % 9);
+    temperature_of(index) = 20.0f + 40.0f * (index % 9);
     if (type == CLNE || type == SPRK || type == LAVA) p.carried_type = WATR;
 }
 
@@ -58,10 +58,10 @@ void carrying_world() {
     int index = 0;
     auto add = [&](int type, int x, int y, int carried) {
         put(index, type, x, y);
+        if (type == LAVA) temperature_of(index) = -273.0f;
         Particle& p = particles[index++];
         p.carried_type = carried;
         p.life = 4;
-        if (type == LAVA) p.temperature = -273.0f;
         if (type == STKM) p.life = 100;
     };
     for (int k = 0; k < ELEMENT_COUNT + 2; ++k) {  // two values past the table too

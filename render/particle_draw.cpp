@@ -43,7 +43,7 @@ uint32_t held_element_colour() {
 [[gnu::noinline]] void paint_drawn(uint32_t* fb, int index, int nx, int ny, int mode) {
     const Particle& p = particles[index];
     if (mode == MODE_HEAT) {
-        const uint32_t c = heat_colour(p.temperature);
+        const uint32_t c = heat_colour(temperature_of(index));
         if (p.type == STKM) {
             draw_stickman(fb, index, nx, ny, c, c);
         } else {

@@ -34,14 +34,15 @@ void solidify(StepContext& c, Particle& p) {
 }
 
 // Sets neighbour j (element rt, cell pressure jp) alight. Returns true when it caught.
-bool ignite(StepContext& c, Particle& j, int rt, float jp) {
+bool ignite(StepContext& c, int j, int rt, float jp) {
     const ElementType& e = elements[rt];
     if (!(c.open || e.explosiveness != 0) || e.flammability == 0) return false;
     if (c.t == SPRK && spark_proof(rt)) return false;
     if (R(1000) >= static_cast<int>(10.0f * jp) + e.flammability) return false;
-    set_type(j, FIRE);
-    j.temperature = 422.0f + static_cast<float>(e.flammability / 2);
-    j.life = 180 + R(80);
+    Particle& n = particles[j];
+    set_type(n, FIRE);
+    temperature_of(j) = 422.0f + static_cast<float>(e.flammability / 2);
+    n.life = 180 + R(80);
     if (e.explosiveness != 0) step_pressure(c) += 0.25f;
     return true;
 }
@@ -113,7 +114,7 @@ void neighbour_pass(StepContext& c) {
             int rt = particles[j].type;
             float jp = air_pressure[jcy][jcx];
 
-            if (ignite(c, particles[j], rt, jp)) continue;
+            if (ignite(c, j, rt, jp)) continue;
             if (compat_mode && c.t != SPRK && compat_rules(c, p, j, rt, jp) == Pass::end) return;
             if (c.t == SPRK) {
                 spark_conduction(c, j, dx, dy);

@@ -139,7 +139,7 @@ void electrode_arc(StepContext& c) {
 
 void semiconductor_cooling(StepContext& c) {
     if (c.t != NTCT && c.t != PTCT) return;
-    float& temp = step_particle(c).temperature;
+    float& temp = step_temperature(c);
     if (temp > SEMICONDUCTOR_REST_TEMP) temp -= SEMICONDUCTOR_COOLING;
 }
 
@@ -164,10 +164,10 @@ void conductors_and_walls(StepContext& c) {
 }
 
 void ntct_ptct_block(StepContext& c) {
-    Particle& p = step_particle(c);
+    float& temperature = step_temperature(c);
     each_neighbour<2>(c, [&](uint32_t v, int, int) {
         if (pmap_type(v) == SPRK && particles[pmap_index(v)].carried_type == METL)
-            p.temperature = METAL_SPARK_HEAT;
+            temperature = METAL_SPARK_HEAT;
     });
 }
 
@@ -220,6 +220,7 @@ void spark_conduction(StepContext& c, int j, int dx, int dy) {
     Particle& p = step_particle(c);
     Particle& n = particles[j];
     const int rt = n.type;
+    float& nt = temperature_of(j);
     const int k = p.carried_type;
     const bool blocked = insulated(p, n);
 
@@ -241,16 +242,15 @@ void spark_conduction(StepContext& c, int j, int dx, int dy) {
     const bool reach = within_reach(dx, dy);
     const bool in_time = p.life < 3 || (j < c.i && p.life < 4);
     if (idle && in_time && reach) {
-        if (spark_conductor[rt] && !conduction_refused(k, rt, p.temperature)) {
+        if (spark_conductor[rt] && !conduction_refused(k, rt, step_temperature(c))) {
             make_spark(n, SPARK_LIFE, rt);
-            if (!compat_mode && rt != RBDM && rt != LRBD &&
-                n.temperature + SPARK_HEATING < SPARK_HEATING_LIMIT)
-                n.temperature += SPARK_HEATING;
+            if (!compat_mode && rt != RBDM && rt != LRBD && nt + SPARK_HEATING < SPARK_HEATING_LIMIT)
+                nt += SPARK_HEATING;
         } else if (rt == NTCT) {
-            if (k == NSCN || k == NTCT || (k == PSCN && n.temperature > SEMICONDUCTOR_THRESHOLD))
+            if (k == NSCN || k == NTCT || (k == PSCN && nt > SEMICONDUCTOR_THRESHOLD))
                 make_spark(n, SPARK_LIFE, NTCT);
         } else if (rt == PTCT) {
-            if (k == NSCN || k == PTCT || (k == PSCN && n.temperature < SEMICONDUCTOR_THRESHOLD))
+            if (k == NSCN || k == PTCT || (k == PSCN && nt < SEMICONDUCTOR_THRESHOLD))
                 make_spark(n, SPARK_LIFE, PTCT);
         }
     }
@@ -275,7 +275,7 @@ void spark_conduction(StepContext& c, int j, int dx, int dy) {
         set_type(p, PLSM);
         c.t = PLSM;
         p.carried_type = NBLE;
-        p.temperature = TEMP_MAX;
+        step_temperature(c) = TEMP_MAX;
         step_pressure(c) += 1.0f;
         return;
     }

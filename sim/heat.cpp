@@ -56,15 +56,15 @@ inline void check_all_count([[maybe_unused]] const StepContext& c) {
 #endif
 }
 
-// The mean of the particle and all eight neighbours n (in the exchange's order), set in
-// all of them: the same reads, sum and writes as the general loops when every neighbour
-// counts.
-inline float exchange_with_all(Particle& p, Particle* const (&n)[8]) {
+// The mean of the particle's temperature pt and all eight neighbours' n (in the
+// exchange's order), set in all of them: the same reads, sum and writes as the general
+// loops when every neighbour counts.
+inline float exchange_with_all(float& pt, float* const (&n)[8]) {
     float sum = 0.0f;
-    for (int k = 0; k < 8; ++k) sum += n[k]->temperature;
-    const float mean = (sum + p.temperature) / static_cast<float>(8 + 1);
-    p.temperature = mean;
-    for (int k = 0; k < 8; ++k) n[k]->temperature = mean;
+    for (int k = 0; k < 8; ++k) sum += *n[k];
+    const float mean = (sum + pt) / static_cast<float>(8 + 1);
+    pt = mean;
+    for (int k = 0; k < 8; ++k) *n[k] = mean;
     return mean;
 }
 
@@ -73,8 +73,9 @@ inline float exchange_with_all(Particle& p, Particle* const (&n)[8]) {
 // when it lies in the world below row 0, the map names a particle there whose element
 // conducts heat, and this particle's type is not 0. Those tests do not depend on
 // temperatures, so the neighbours found for the sum are the ones set afterwards.
-float exchange_heat(const StepContext& c, Particle& p) {
-    Particle* partners[8];
+float exchange_heat(const StepContext& c, const Particle& p) {
+    float& pt = temperature_of(c.i);
+    float* partners[8];
     int count = 0;
     float sum = 0.0f;
     if (p.type != 0) {
@@ -83,7 +84,7 @@ float exchange_heat(const StepContext& c, Particle& p) {
         if (inside && c.same3) {
             // The 3 x 3 block held only c.t at step 9: most likely all eight neighbours
             // count, and then they are summed and set without the tests.
-            Particle* n[8];
+            float* n[8];
             if (all_type_bytes_trusted) {
                 // While every type byte is still trusted nothing has changed an element or
                 // written the map since step 9 (set_type, create_particle and
@@ -91,8 +92,8 @@ float exchange_heat(const StepContext& c, Particle& p) {
                 // anything): all eight are particles of c.t, which conducts (its
                 // conductivity let the exchange run).
                 check_all_count(c);
-                for (int k = 0; k < 8; ++k) n[k] = &particles[pmap_index(mid[NEIGHBOUR_OFFSET[k]])];
-                return exchange_with_all(p, n);
+                for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
+                return exchange_with_all(pt, n);
             }
             // Else the map and the records say: every neighbour a particle of c.t, which
             // conducts.
@@ -101,10 +102,11 @@ float exchange_heat(const StepContext& c, Particle& p) {
             for (int k = 0; k < 8; ++k) all &= mid[NEIGHBOUR_OFFSET[k]] - 1 < PMAP_PARTICLE_LIMIT - 1;
             if (all) {
                 for (int k = 0; k < 8; ++k) {
-                    n[k] = &particles[pmap_index(mid[NEIGHBOUR_OFFSET[k]])];
-                    all &= static_cast<unsigned>(n[k]->type) == t;
+                    const int j = pmap_index(mid[NEIGHBOUR_OFFSET[k]]);
+                    n[k] = &temperature_of(j);
+                    all &= static_cast<unsigned>(particles[j].type) == t;
                 }
-                if (all) return exchange_with_all(p, n);
+                if (all) return exchange_with_all(pt, n);
             }
         }
         if (inside && all_type_bytes_trusted) {
@@ -116,8 +118,8 @@ float exchange_heat(const StepContext& c, Particle& p) {
 #ifdef TEVRIN_CHECK_TYPE_BYTES
                 if (v - 1 < PMAP_PARTICLE_LIMIT - 1) occupant_type(v);
 #endif
-                Particle& n = particles[counts ? pmap_index(v) : 0];
-                sum += counts ? n.temperature : -0.0f;
+                float& n = temperature_of(counts ? pmap_index(v) : 0);
+                sum += counts ? n : -0.0f;
                 partners[count] = &n;
                 count += counts;
             }
@@ -127,11 +129,12 @@ float exchange_heat(const StepContext& c, Particle& p) {
             for (int k = 0; k < 8; ++k) {
                 const uint32_t v = mid[NEIGHBOUR_OFFSET[k]];
                 const bool particle = v - 1 < PMAP_PARTICLE_LIMIT - 1;
-                Particle& n = particles[particle ? pmap_index(v) : 0];
-                const auto t = static_cast<unsigned>(n.type);
+                const int j = particle ? pmap_index(v) : 0;
+                const auto t = static_cast<unsigned>(particles[j].type);
                 const bool counts =
                     particle & conducts_heat[t < static_cast<unsigned>(ELEMENT_COUNT) ? t : 0];
-                sum += counts ? n.temperature : -0.0f;
+                float& n = temperature_of(j);
+                sum += counts ? n : -0.0f;
                 partners[count] = &n;
                 count += counts;
             }
@@ -141,18 +144,19 @@ float exchange_heat(const StepContext& c, Particle& p) {
                 if (px < 0 || py < 1 || px >= SIM_W || py >= SIM_H) continue;
                 const uint32_t v = particle_map[py][px];
                 if (!pmap_is_particle(v)) continue;
-                Particle& n = particles[pmap_index(v)];
+                const int j = pmap_index(v);
+                const Particle& n = particles[j];
                 if (static_cast<unsigned>(n.type) >= static_cast<unsigned>(ELEMENT_COUNT) ||
                     !conducts_heat[n.type])
                     continue;
-                sum += n.temperature;
-                partners[count++] = &n;
+                sum += temperature_of(j);
+                partners[count++] = &temperature_of(j);
             }
         }
     }
-    float mean = (sum + p.temperature) / static_cast<float>(count + 1);
-    p.temperature = mean;
-    for (int k = 0; k < count; ++k) partners[k]->temperature = mean;
+    float mean = (sum + pt) / static_cast<float>(count + 1);
+    pt = mean;
+    for (int k = 0; k < count; ++k) *partners[k] = mean;
     return mean;
 }
 
@@ -278,10 +282,11 @@ void heat_exchange(StepContext& c) {
     c.pt = exchange_heat(c, p);
     apply_phase_rules(c, p, c.pt);
 
+    float& temperature = step_temperature(c);
     if (c.t == URAN && step_pressure(c) > 0.0f)
-        p.temperature = (step_pressure(c) / 2000.0f + 1.0f) * (p.temperature + 273.0f) - 273.0f;
+        temperature = (step_pressure(c) / 2000.0f + 1.0f) * (temperature + 273.0f) - 273.0f;
     if (c.t == LAVA) p.life = static_cast<int>(clamp_float((c.pt - 700.0f) / 7.0f, 0.0f, 400.0f));
-    p.temperature = clamp_float(p.temperature, TEMP_MIN, TEMP_MAX);
-    c.pt = p.temperature;
+    temperature = clamp_float(temperature, TEMP_MIN, TEMP_MAX);
+    c.pt = temperature;
 }
 

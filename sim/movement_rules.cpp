@@ -88,9 +88,8 @@ int attempt_move(int index, int sx, int sy, int nx, int ny) {
         if (t == BHOL) {
             set_type(mover, 0);
             if (!compat_mode) {
-                Particle& hole = particles[j];
-                hole.temperature =
-                    clamp_float(mover.temperature / 2.0f + hole.temperature, TEMP_MIN, TEMP_MAX);
+                float& hole = temperature_of(j);
+                hole = clamp_float(temperature_of(index) / 2.0f + hole, TEMP_MIN, TEMP_MAX);
             }
             return 0;
         }

@@ -36,7 +36,7 @@ int particle_at(uint32_t v) {
 int apply_heat_tool(int x, int y, int tool) {
     int i = particle_at(particle_map[y][x]);
     if (i < 0) return -1;
-    float& temp = particles[i].temperature;
+    float& temp = temperature_of(i);
     if (tool == TOOL_HEAT) {
         if (temp < TEMP_MAX) temp = clamp_float(temp + HEAT_TOOL_STEP, TEMP_MIN, TEMP_MAX);
     } else {
@@ -111,7 +111,8 @@ void set_start_life_and_velocity(Particle& p) {
 
 // The one stick figure: standing at (x, y) with its legs below it. The map is left to
 // the stick-figure update, which places it.
-void create_stickman(Particle& p, int x, int y) {
+void create_stickman(int index, int x, int y) {
+    Particle& p = particles[index];
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
     p.x = fx;
@@ -121,7 +122,7 @@ void create_stickman(Particle& p, int x, int y) {
     p.vy = 0.0f;
     p.life = 100;
     p.carried_type = 0;
-    p.temperature = elements[STKM].initial_temperature;
+    temperature_of(index) = elements[STKM].initial_temperature;
     stickman[2] = 1.0f;  // holds DUST
     // Leg points: knee and foot of each leg, each given twice (old and new position).
     constexpr float legs[8][2] = {{-1, 6}, {-1, 6}, {-3, 12}, {-3, 12}, {1, 6}, {1, 6}, {3, 12}, {3, 12}};
@@ -161,7 +162,7 @@ int create_particle(int index, int x, int y, int tool) {
     mark_slot_live(index);  // the per-particle pass visits it this frame if still ahead
 
     if (tool == STKM) {
-        if (!stickman_present) create_stickman(p, x, y);
+        if (!stickman_present) create_stickman(index, x, y);
         return index;
     }
 
@@ -173,7 +174,7 @@ int create_particle(int index, int x, int y, int tool) {
     p.vy = 0.0f;
     p.life = 0;
     p.carried_type = 0;
-    p.temperature = elements[tool].initial_temperature;
+    temperature_of(index) = elements[tool].initial_temperature;
     set_start_life_and_velocity(p);
 
     // A photon needs a direction; without one the slot is left free for the next rebuild.

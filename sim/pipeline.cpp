@@ -261,7 +261,7 @@ void step_one(uint32_t* fb, int i, ParticlePainter paint) {
     c.start_x = p.x;  // 1
     c.start_y = p.y;
     c.t = p.type;
-    c.pt = p.temperature;
+    c.pt = temperature_of(i);
     if (!paused && !update_particle(c, 3)) return;  // 2
     int nx = 0, ny = 0;                             // 21
     if (!finish_in_pass(i, nx, ny)) return;
@@ -281,7 +281,7 @@ void step_known(uint32_t* fb, int i, ParticlePainter paint, const uint32_t* own)
     c.start_x = p.x;  // 1
     c.start_y = p.y;
     c.t = T;
-    c.pt = p.temperature;
+    c.pt = temperature_of(i);
     if (!update_known<T>(c)) return;  // 2
     int nx = 0, ny = 0;               // 21
     if (!finish_known<T>(i, nx, ny)) return;

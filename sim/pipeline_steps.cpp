@@ -19,7 +19,7 @@ constexpr bool keeps_heat_after_spark(int k) {
 
 void end_spark(StepContext& c, Particle& p) {
     int k = carried_element(p.carried_type);
-    if (!keeps_heat_after_spark(k)) p.temperature = 22.0f;
+    if (!keeps_heat_after_spark(k)) step_temperature(c) = 22.0f;
     if (k == 0) k = METL;
     set_type(p, k);
     c.t = k;

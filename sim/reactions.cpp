@@ -192,7 +192,6 @@ void plnt_block(StepContext& c) {
 }
 
 void water_block(StepContext& c) {
-    Particle& p = step_particle(c);
     // Distilled water stays distilled as long as it meets only distilled water.
     const TypeMask wanted =
         mask_of({FIRE, LAVA, SALT, RBDM, LRBD}) | (c.t == DSTW ? mask_of({WATR, SLTW}) : 0);
@@ -206,12 +205,11 @@ void water_block(StepContext& c) {
         }
         if ((rt == WATR || rt == SLTW) && c.t == DSTW && R(500) == 0) become(c, WATR);
         if (rt == SLTW && c.t == DSTW && R(500) == 0) become(c, SLTW);
-        if (is_rubidium(rt) && (compat_mode || p.temperature > 12.0f) && R(500) == 0) flare_up(c);
+        if (is_rubidium(rt) && (compat_mode || step_temperature(c) > 12.0f) && R(500) == 0) flare_up(c);
     });
 }
 
 void sltw_block(StepContext& c) {
-    Particle& p = step_particle(c);
     for_each_neighbour_of<2>(c, mask_of({FIRE, LAVA, SALT, RBDM, LRBD}), [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (rt == FIRE || rt == LAVA) {
@@ -222,12 +220,11 @@ void sltw_block(StepContext& c) {
         } else if (rt == SALT && R(10000) == 0) {
             set_type(n, SLTW);
         }
-        if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
+        if (is_rubidium(rt) && step_temperature(c) > 12.0f && R(500) == 0) flare_up(c);
     });
 }
 
 void wtrv_block(StepContext& c) {
-    Particle& p = step_particle(c);
     constexpr TypeMask wanted = mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW});
     for_each_neighbour_of<2>(c, wanted, [&](int j, int rt, int, int) {
         Particle& n = particles[j];
@@ -235,7 +232,7 @@ void wtrv_block(StepContext& c) {
             become(c, WATR);
             set_type(n, WATR);
         }
-        if (is_rubidium(rt) && p.temperature > 12.0f && R(500) == 0) flare_up(c);
+        if (is_rubidium(rt) && step_temperature(c) > 12.0f && R(500) == 0) flare_up(c);
         if ((rt == ICE || rt == SNOW) && R(1000) == 0 && compat_mode) {
             become(c, WATR);
             if (R(1000) == 0) set_type(n, WATR);

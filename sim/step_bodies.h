@@ -131,7 +131,7 @@ TEVRIN_STEP_INLINE CellAir air_coupling_in(StepContext& c, int t, bool below, bo
         p.life = 180 + R(80);
         set_type(p, FIRE);
         c.t = FIRE;
-        p.temperature = 422.0f;
+        step_temperature(c) = 422.0f;
         step_pressure(c) += 0.25f;
     }
     return {avx, avy};

@@ -44,6 +44,9 @@ constexpr bool is_one_of(int t, std::initializer_list<int> set) {
 // The particle being stepped.
 inline Particle& step_particle(const StepContext& c) { return particles[c.i]; }
 
+// The temperature of the particle being stepped.
+inline float& step_temperature(const StepContext& c) { return temperature_of(c.i); }
+
 // P, the pressure of the particle's cell; read afresh at every use.
 inline float& step_pressure(const StepContext& c) { return air_pressure[c.cy][c.cx]; }
 

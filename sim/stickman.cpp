@@ -86,9 +86,9 @@ int facing_direction(int facing) {
     return 0;
 }
 
-void body_heat(Particle& p) {
-    if (p.temperature < -30.0f) p.life = static_cast<int>(static_cast<double>(p.life) - 0.2);
-    if (p.temperature >= -30.0f && p.temperature < 36.6f) p.temperature += 1.0f;
+void body_heat(Particle& p, float& temperature) {
+    if (temperature < -30.0f) p.life = static_cast<int>(static_cast<double>(p.life) - 0.2);
+    if (temperature >= -30.0f && temperature < 36.6f) temperature += 1.0f;
 }
 
 // The figure bursts into its held element around the outline of its head.
@@ -270,7 +270,7 @@ void hurt_through(Particle& p, int foot, int other) {
     const uint32_t v = particle_map[y][x];
     if (!pmap_is_particle(v)) return;
     const int e = pmap_type(v);
-    const float temperature = particles[pmap_index(v)].temperature;
+    const float temperature = temperature_of(pmap_index(v));
     if (e == SPRK) add_health(p, -(38 + rand15() / 1000));
     if (temperature >= 50.0f || temperature <= -30.0f) {
         add_health(p, -2);
@@ -292,7 +292,7 @@ int stickman_held_element() {
 
 void stickman_update(StepContext& c) {
     Particle& p = step_particle(c);
-    body_heat(p);
+    body_heat(p, step_temperature(c));
     if (p.life < 1 || step_pressure(c) >= 4.5f) {
         burst(c);
         return;

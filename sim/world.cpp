@@ -8,6 +8,8 @@
 Particle particles[MAX_PARTICLES];
 Particle undo_particles[MAX_PARTICLES];
 int free_head = 0;
+alignas(64) float particle_temperature[MAX_PARTICLES];
+alignas(64) float undo_particle_temperature[MAX_PARTICLES];
 
 uint32_t particle_map[SIM_H][SIM_W];
 uint32_t undo_particle_map[SIM_H][SIM_W];
@@ -70,6 +72,8 @@ void advise_huge_pages(const void* begin, const void* end) {
 const bool huge_pages_advised = [] {
     advise_huge_pages(particles, particles + MAX_PARTICLES);
     advise_huge_pages(undo_particles, undo_particles + MAX_PARTICLES);
+    advise_huge_pages(particle_temperature, particle_temperature + MAX_PARTICLES);
+    advise_huge_pages(undo_particle_temperature, undo_particle_temperature + MAX_PARTICLES);
     advise_huge_pages(particle_map, particle_map + SIM_H);
     advise_huge_pages(undo_particle_map, undo_particle_map + SIM_H);
     return true;
@@ -89,6 +93,7 @@ void zero_array(T& a) {
 
 void undo_take() {
     copy_array(undo_particles, particles);
+    copy_array(undo_particle_temperature, particle_temperature);
     copy_array(undo_particle_map, particle_map);
     copy_array(undo_air_vx, air_vx);
     copy_array(undo_air_vy, air_vy);
@@ -99,6 +104,7 @@ void undo_take() {
 
 void undo_restore() {
     copy_array(particles, undo_particles);
+    copy_array(particle_temperature, undo_particle_temperature);
     copy_array(particle_map, undo_particle_map);
     copy_array(air_vx, undo_air_vx);
     copy_array(air_vy, undo_air_vy);
@@ -110,7 +116,9 @@ void undo_restore() {
 void world_reset() {
     zero_array(particles);
     chain_free_list();
+    zero_array(particle_temperature);
     zero_array(undo_particles);
+    zero_array(undo_particle_temperature);
     zero_array(particle_map);
     zero_array(undo_particle_map);
     zero_array(type_plane);

@@ -27,7 +27,8 @@ static_assert(SCREEN_W > SIM_W && SCREEN_H > SIM_H, "the world is drawn into the
 constexpr float TEMP_MIN = -273.0f;  // range to which changed temperatures are clamped
 constexpr float TEMP_MAX = 3500.0f;
 
-// One particle slot; eleven 32-bit fields in this order.
+// One particle slot; ten 32-bit fields in this order. The slot's temperature is kept
+// apart, in particle_temperature (below).
 struct Particle {
     int32_t type;          // element id 1..57; 0 marks a free slot
     int32_t life;          // element counter; in a free slot the next free index (-1 ends)
@@ -36,12 +37,11 @@ struct Particle {
     float y;
     float vx;              // velocity in pixels per step
     float vy;
-    float temperature;     // degrees Celsius, -273..3500
     float old_pressure;    // GLAS only: the cell pressure one step earlier
     float new_pressure;    // GLAS only: the cell pressure this step
     uint32_t flags;        // bit 0: FLAG_BLOCKED
 };
-static_assert(sizeof(Particle) == 44, "the particle record is eleven 32-bit fields");
+static_assert(sizeof(Particle) == 40, "the particle record is ten 32-bit fields");
 
 constexpr uint32_t FLAG_BLOCKED = 1;  // the particle could not move in its last step
 
@@ -81,6 +81,17 @@ extern Particle particles[MAX_PARTICLES];       // all slots; a particle is name
 extern Particle undo_particles[MAX_PARTICLES];  // undo snapshot of particles
 extern int free_head;                           // first free slot, -1 when none
 
+// The temperature of each slot in degrees Celsius, -273..3500: a field of the slot kept
+// in an array of its own (940 KB), so that the heat exchange, which reads and writes
+// the eight neighbours' temperatures, touches this small array instead of eight records
+// scattered over the particle array. It belongs to the slot as the record's fields do:
+// whatever copies, clears or moves a record does the same with its temperature.
+alignas(64) extern float particle_temperature[MAX_PARTICLES];
+alignas(64) extern float undo_particle_temperature[MAX_PARTICLES];  // its undo snapshot
+
+// The temperature of slot i.
+inline float& temperature_of(int i) { return particle_temperature[i]; }
+
 // Per-pixel map of who stands where, row-major [y][x].
 extern uint32_t particle_map[SIM_H][SIM_W];
 extern uint32_t undo_particle_map[SIM_H][SIM_W];
@@ -119,7 +130,8 @@ extern uint8_t glow_r[CELLS_Y][CELLS_X];        // glow intensity per channel
 extern uint8_t glow_g[CELLS_Y][CELLS_X];
 extern uint8_t glow_b[CELLS_Y][CELLS_X];
 
-// Undo copies of the grids (with undo_particles and undo_particle_map: seven arrays).
+// Undo copies of the grids (with undo_particles, undo_particle_temperature and
+// undo_particle_map: eight arrays).
 extern float undo_air_vx[CELLS_Y][CELLS_X];
 extern float undo_air_vy[CELLS_Y][CELLS_X];
 extern float undo_air_pressure[CELLS_Y][CELLS_X];
@@ -190,7 +202,7 @@ constexpr bool in_grid(int cx, int cy) { return cx >= 0 && cy >= 0 && cx < CELLS
 // sets free_head to 0, as at start-up. Touches only the life fields.
 void chain_free_list();
 
-// Copies the seven undo arrays from the live state, and back.
+// Copies the eight undo arrays from the live state, and back.
 void undo_take();
 void undo_restore();
 

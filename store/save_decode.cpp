@@ -32,6 +32,7 @@ void clear_for_replace() {
     std::memset(wall_charge, 0, sizeof wall_charge);
     std::memset(sign_table, 0, sizeof sign_table);
     std::memset(particles, 0, sizeof particles);
+    std::memset(particle_temperature, 0, sizeof particle_temperature);
     std::memset(particle_map, 0, sizeof particle_map);
     std::memset(air_vx, 0, sizeof air_vx);
     std::memset(air_vy, 0, sizeof air_vy);
@@ -182,8 +183,9 @@ bool read_temperatures(Paste& s) {
         uint8_t b = 0;
         if (present && !s.in.take(b)) return false;
         if (entry == NO_SLOT) continue;
-        Particle& p = particles[entry - 1];
-        p.temperature = present ? dequantize_temperature(b) : elements[p.type].initial_temperature;
+        const int i = static_cast<int>(entry - 1);
+        temperature_of(i) =
+            present ? dequantize_temperature(b) : elements[particles[i].type].initial_temperature;
     }
     return true;
 }

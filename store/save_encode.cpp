@@ -102,7 +102,7 @@ std::vector<uint8_t> save_encode(int x, int y, int w, int h) {
     for (std::size_t k = 0; k < pixels; ++k)
         if (map[k]) out.put(quantize_life(particles[map[k] - 1].life));
     for (std::size_t k = 0; k < pixels; ++k)
-        if (map[k]) out.put(quantize_temperature(particles[map[k] - 1].temperature));
+        if (map[k]) out.put(quantize_temperature(temperature_of(static_cast<int>(map[k] - 1))));
     for (std::size_t k = 0; k < pixels; ++k) {
         if (!map[k]) continue;
         const Particle& p = particles[map[k] - 1];

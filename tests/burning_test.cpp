@@ -16,7 +16,7 @@ TEST_F(BurningTest, FlameIgnitesExplosivesEvenWhenEnclosed) {
     c.open = false;
     neighbour_pass(c);
     EXPECT_EQ(particles[gun].type, FIRE);
-    EXPECT_FLOAT_EQ(particles[gun].temperature, 422.0f + 300.0f);
+    EXPECT_FLOAT_EQ(temperature_of(gun), 422.0f + 300.0f);
     EXPECT_GE(particles[gun].life, 180);
     EXPECT_LT(particles[gun].life, 260);
     EXPECT_FLOAT_EQ(air_pressure[10][10], 50.25f);  // GUN is explosive

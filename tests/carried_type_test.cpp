@@ -40,7 +40,7 @@ TEST_F(CarriedTypeTest, ACarriedValueOutsideTheTableCountsAsNothing) {
             wall(77, 50, WALL_SOLID);
             const int i = place(c.carrier, 300, 203);
             particles[i].carried_type = carried;
-            particles[i].temperature = c.temperature;
+            temperature_of(i) = c.temperature;
             particles[i].life = c.life;
             for (int x = 296; x <= 307 && c.neighbour; ++x)
                 for (int y = 200; y <= 203; ++y)
@@ -57,12 +57,12 @@ TEST_F(CarriedTypeTest, ACloneOfAValueOutsideTheTableEmitsNothing) {
         world_reset();
         const int i = place(CLNE, 300, 200);
         particles[i].carried_type = carried;
-        const float before = particles[i].temperature;
+        const float before = temperature_of(i);
         for (int n = 0; n < 20; ++n) step_one(i);
         int others = 0;
         for (const Particle& p : particles) others += p.type != 0;
         EXPECT_EQ(others, 1);
-        EXPECT_EQ(particles[i].temperature, before);  // no heat tool through the clone
+        EXPECT_EQ(temperature_of(i), before);  // no heat tool through the clone
     }
 }
 

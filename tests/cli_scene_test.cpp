@@ -97,7 +97,7 @@ TEST_F(CliScene, ListedParticlesTakeSlotsInOrderWithOverrides) {
               "");
     EXPECT_EQ(particles[0].type, WATR);
     expect_bits(particles[0].x, 10.0f, "x");
-    expect_bits(particles[0].temperature, elements[WATR].initial_temperature, "temperature");
+    expect_bits(temperature_of(0), elements[WATR].initial_temperature, "temperature");
     EXPECT_EQ(particle_map[20][10], pmap_value(0, WATR));
 
     const Particle& p = particles[1];
@@ -107,7 +107,7 @@ TEST_F(CliScene, ListedParticlesTakeSlotsInOrderWithOverrides) {
     expect_bits(p.vx, 0.5f, "vx");
     expect_bits(p.vy, -1.0f, "vy");
     EXPECT_EQ(p.life, 7);
-    expect_bits(p.temperature, 36.6f, "temperature");
+    expect_bits(temperature_of(1), 36.6f, "temperature");
     EXPECT_EQ(p.carried_type, METL);
     expect_bits(p.old_pressure, 1.25f, "old_pressure");
     expect_bits(p.new_pressure, -2.0f, "new_pressure");
@@ -144,10 +144,10 @@ TEST_F(CliScene, IndexedParticlesAreRestoredIntoTheirSlots) {
               "");
     EXPECT_EQ(particles[5].type, DUST);
     EXPECT_EQ(particles[5].life, 0);
-    expect_bits(particles[5].temperature, elements[DUST].initial_temperature, "DUST temperature");
+    expect_bits(temperature_of(5), elements[DUST].initial_temperature, "DUST temperature");
     EXPECT_EQ(particles[0].type, GLAS);
     expect_bits(particles[0].new_pressure, 2.5f, "GLAS new_pressure");
-    expect_bits(particles[0].temperature, 100.0f, "GLAS temperature");
+    expect_bits(temperature_of(0), 100.0f, "GLAS temperature");
     // A spark is stored as given and may share a pixel; the map names the later one.
     EXPECT_EQ(particles[9].type, SPRK);
     EXPECT_EQ(particles[9].carried_type, METL);

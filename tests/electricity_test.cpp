@@ -20,7 +20,7 @@ int spark_at(int x, int y, int carried, int life, float temp = 22.0f) {
     int s = place(SPRK, x, y);
     particles[s].carried_type = carried;
     particles[s].life = life;
-    particles[s].temperature = temp;
+    temperature_of(s) = temp;
     return s;
 }
 
@@ -89,7 +89,7 @@ TEST_F(ElectricityTest, WhichNeighbourASparkPassesInto) {
                                         << k.target << " at " << k.target_temp);
         world_reset();
         int n = place(k.target, 101, 100);
-        particles[n].temperature = k.target_temp;
+        temperature_of(n) = k.target_temp;
         int s = spark_at(100, 100, k.carried, 2, k.spark_temp);
         StepContext c = context_for(s);
         spark_conduction(c, n, 1, 0);
@@ -120,12 +120,12 @@ TEST_F(ElectricityTest, SparkedConductorWarmsByTenBelowFourHundred) {
         world_reset();
         compat_mode = k.compat;
         int n = place(k.target, 101, 100);
-        particles[n].temperature = k.before;
+        temperature_of(n) = k.before;
         int s = spark_at(100, 100, k.target == NTCT ? NSCN : METL, 2);
         StepContext c = context_for(s);
         spark_conduction(c, n, 1, 0);
         EXPECT_EQ(particles[n].type, SPRK);
-        EXPECT_FLOAT_EQ(particles[n].temperature, k.after);
+        EXPECT_FLOAT_EQ(temperature_of(n), k.after);
     }
 }
 
@@ -444,7 +444,7 @@ TEST_F(ElectricityTest, FarEndOfAnArcPassesCurrentOnAtLifeFive) {
 TEST_F(ElectricityTest, NeonSparkIonisesIntoPlasma) {
     place(NBLE, 101, 100);
     int s = spark_at(100, 100, NBLE, 2);
-    particles[s].temperature = 24.0f;
+    temperature_of(s) = 24.0f;
     step_one(s);
     EXPECT_EQ(particles[s].type, PLSM);
     EXPECT_EQ(particles[s].carried_type, NBLE);
@@ -474,10 +474,10 @@ TEST_F(ElectricityTest, SemiconductorHeatedByAMetalSparkWithinTwoPixels) {
             world_reset();
             int n = place(semi, 100, 100);
             int s = spark_at(100 + k.dx, 100, k.carried, 2);
-            particles[s].temperature = 22.0f;
+            temperature_of(s) = 22.0f;
             StepContext c = context_for(n);
             ntct_ptct_block(c);
-            EXPECT_FLOAT_EQ(particles[n].temperature, k.expect);
+            EXPECT_FLOAT_EQ(temperature_of(n), k.expect);
         }
     }
 }
@@ -494,9 +494,9 @@ TEST_F(ElectricityTest, SemiconductorsCoolTowardTwentyFour) {
             world_reset();
             compat_mode = k.compat;
             int n = place(semi, 100, 100);
-            particles[n].temperature = k.before;
+            temperature_of(n) = k.before;
             step_one(n);  // alone: the heat exchange leaves it as it is
-            EXPECT_FLOAT_EQ(particles[n].temperature, k.after);
+            EXPECT_FLOAT_EQ(temperature_of(n), k.after);
         }
     }
 }

@@ -22,19 +22,19 @@ StepContext heat_until_change(int i, int tries = 2000) {
 
 TEST_F(HeatTest, ExchangeAveragesWithCountedNeighbours) {
     int i = place(METL, 100, 100);
-    particles[i].temperature = 100.0f;
+    temperature_of(i) = 100.0f;
     int a = place(METL, 101, 100);
-    particles[a].temperature = 10.0f;
+    temperature_of(a) = 10.0f;
     int b = place(STNE, 99, 101);
-    particles[b].temperature = 40.0f;
+    temperature_of(b) = 40.0f;
     int insulator = place(INSL, 100, 99);  // conductivity 0: not counted
     StepContext c = context_for(i);
     heat_step(c);  // METL conducts at 251: always runs
-    EXPECT_FLOAT_EQ(particles[i].temperature, 50.0f);
+    EXPECT_FLOAT_EQ(temperature_of(i), 50.0f);
     EXPECT_FLOAT_EQ(c.pt, 50.0f);
-    EXPECT_FLOAT_EQ(particles[a].temperature, 50.0f);
-    EXPECT_FLOAT_EQ(particles[b].temperature, 50.0f);
-    EXPECT_FLOAT_EQ(particles[insulator].temperature, 22.0f);
+    EXPECT_FLOAT_EQ(temperature_of(a), 50.0f);
+    EXPECT_FLOAT_EQ(temperature_of(b), 50.0f);
+    EXPECT_FLOAT_EQ(temperature_of(insulator), 22.0f);
 }
 
 TEST_F(HeatTest, InsulatorNeverExchangesHeat) {
@@ -46,18 +46,18 @@ TEST_F(HeatTest, InsulatorNeverExchangesHeat) {
         StepContext d = context_for(lava);
         heat_step(d);
     }
-    EXPECT_FLOAT_EQ(particles[insl].temperature, 22.0f);
+    EXPECT_FLOAT_EQ(temperature_of(insl), 22.0f);
     EXPECT_EQ(particles[insl].type, INSL);
 }
 
 TEST_F(HeatTest, RowZeroIsUnseen) {
     int hot = place(METL, 10, 1);
-    particles[hot].temperature = 500.0f;
+    temperature_of(hot) = 500.0f;
     int top = place(METL, 10, 0);
     StepContext c = context_for(hot);
     heat_step(c);
-    EXPECT_FLOAT_EQ(particles[top].temperature, 22.0f);
-    EXPECT_FLOAT_EQ(particles[hot].temperature, 500.0f);
+    EXPECT_FLOAT_EQ(temperature_of(top), 22.0f);
+    EXPECT_FLOAT_EQ(temperature_of(hot), 500.0f);
 }
 
 struct BoilCase {
@@ -78,7 +78,7 @@ TEST_F(HeatTest, WaterBoilsAtOneHundredShiftedByPressure) {
         SCOPED_TRACE(testing::Message() << k.temperature << " at " << k.pressure);
         world_reset();
         int i = place(WATR, 41, 41);
-        particles[i].temperature = k.temperature;
+        temperature_of(i) = k.temperature;
         air_pressure[10][10] = k.pressure;
         StepContext c = heat_until_change(i, 1000);
         EXPECT_EQ(particles[i].type, k.expect_type);
@@ -89,7 +89,7 @@ TEST_F(HeatTest, WaterBoilsAtOneHundredShiftedByPressure) {
 
 TEST_F(HeatTest, WaterAndIceAlternateAtZero) {
     int i = place(WATR, 100, 100);
-    particles[i].temperature = 0.0f;
+    temperature_of(i) = 0.0f;
     particles[i].life = 7;
     heat_until_change(i);
     EXPECT_EQ(particles[i].type, ICE);
@@ -105,10 +105,10 @@ TEST_F(HeatTest, WaterAndIceAlternateAtZero) {
 TEST_F(HeatTest, IceCarryingSaltWaterMeltsAboveMinusForty) {
     int i = place(ICE, 100, 100);
     particles[i].carried_type = SLTW;
-    particles[i].temperature = -40.0f;
+    temperature_of(i) = -40.0f;
     heat_until_change(i, 1000);
     EXPECT_EQ(particles[i].type, ICE);
-    particles[i].temperature = -39.5f;
+    temperature_of(i) = -39.5f;
     heat_until_change(i);
     EXPECT_EQ(particles[i].type, SLTW);
     EXPECT_EQ(particles[i].carried_type, 0);
@@ -116,24 +116,24 @@ TEST_F(HeatTest, IceCarryingSaltWaterMeltsAboveMinusForty) {
 
 TEST_F(HeatTest, PlainIceMeltsIntoWater) {
     int i = place(ICE, 100, 100);
-    particles[i].temperature = 0.0f;
+    temperature_of(i) = 0.0f;
     heat_until_change(i);
     EXPECT_EQ(particles[i].type, WATR);
 }
 
 TEST_F(HeatTest, LiquidNitrogenVanishesOrFreezes) {
     int i = place(LN2, 100, 100);
-    particles[i].temperature = -196.0f;
+    temperature_of(i) = -196.0f;
     heat_until_change(i, 1000);
     EXPECT_EQ(particles[i].type, LN2);
-    particles[i].temperature = -195.8f;
+    temperature_of(i) = -195.8f;
     StepContext c = heat_until_change(i);
     EXPECT_EQ(particles[i].type, 0);
     EXPECT_EQ(c.t, 0);
     EXPECT_FLOAT_EQ(air_pressure[25][25], 0.5f);
 
     int j = place(LN2, 200, 100);
-    particles[j].temperature = -210.0f;
+    temperature_of(j) = -210.0f;
     heat_until_change(j);
     EXPECT_EQ(particles[j].type, NICE);
 }
@@ -153,7 +153,7 @@ int heat_phase_case(const PhaseCase& k) {
     world_reset();
     int i = place(k.type, 41, 41);
     particles[i].carried_type = k.carried;
-    particles[i].temperature = k.temperature;
+    temperature_of(i) = k.temperature;
     air_pressure[10][10] = k.pressure;
     heat_until_change(i, 5000);
     EXPECT_EQ(particles[i].type, k.expect_type);
@@ -196,13 +196,13 @@ TEST_F(HeatTest, PhaseRulesHoldJustShortOfTheirPoints) {
     for (const PhaseCase& k : cases) {
         SCOPED_TRACE(testing::Message() << "element " << k.type << " at " << k.temperature);
         const int i = heat_phase_case(k);
-        EXPECT_EQ(particles[i].temperature, k.temperature);
+        EXPECT_EQ(temperature_of(i), k.temperature);
     }
 }
 
 TEST_F(HeatTest, BurningGivesFireItsLife) {
     int i = place(WOOD, 100, 100);
-    particles[i].temperature = 600.0f;
+    temperature_of(i) = 600.0f;
     heat_until_change(i);
     ASSERT_EQ(particles[i].type, FIRE);
     EXPECT_GE(particles[i].life, 120);
@@ -211,25 +211,25 @@ TEST_F(HeatTest, BurningGivesFireItsLife) {
 
 TEST_F(HeatTest, LavaLifeFollowsItsTemperature) {
     int i = place(LAVA, 100, 100);
-    particles[i].temperature = 1500.0f;
+    temperature_of(i) = 1500.0f;
     StepContext c = heat_until_change(i, 50);  // no change of type: fifty runs of the step
     EXPECT_EQ(particles[i].type, LAVA);
     EXPECT_EQ(particles[i].life, 114);  // (1500 - 700) / 7
 
-    particles[i].temperature = 4000.0f;
+    temperature_of(i) = 4000.0f;
     particles[i].life = 0;
     for (int n = 0; n < 200 && particles[i].life == 0; ++n) {
         c = context_for(i);
         heat_step(c);
     }
     EXPECT_EQ(particles[i].life, 400);
-    EXPECT_FLOAT_EQ(particles[i].temperature, 3500.0f);
+    EXPECT_FLOAT_EQ(temperature_of(i), 3500.0f);
     EXPECT_FLOAT_EQ(c.pt, 3500.0f);
 }
 
 TEST_F(HeatTest, MeltedMetalTakesItsLavaLifeFromItsHeat) {
     int i = place(METL, 100, 100);
-    particles[i].temperature = 1070.0f;
+    temperature_of(i) = 1070.0f;
     StepContext c = context_for(i);
     heat_step(c);
     EXPECT_EQ(particles[i].type, LAVA);
@@ -242,7 +242,7 @@ TEST_F(HeatTest, UraniumHeatsUnderPressure) {
     air_pressure[10][10] = 10.0f;
     StepContext c = context_for(i);
     heat_step(c);  // conductivity 251
-    EXPECT_NEAR(particles[i].temperature, (10.0f / 2000.0f + 1.0f) * (52.0f + 273.0f) - 273.0f, 1e-3);
+    EXPECT_NEAR(temperature_of(i), (10.0f / 2000.0f + 1.0f) * (52.0f + 273.0f) - 273.0f, 1e-3);
 }
 
 TEST_F(HeatTest, SaltWaterBoilsOffSomeOfItsSalt) {
@@ -250,7 +250,7 @@ TEST_F(HeatTest, SaltWaterBoilsOffSomeOfItsSalt) {
     int i = place(SLTW, 41, 41);
     for (int n = 0; n < 600; ++n) {
         particles[i].type = SLTW;
-        particles[i].temperature = 110.0f;
+        temperature_of(i) = 110.0f;
         air_pressure[10][10] = 0.0f;
         heat_until_change(i);
         if (particles[i].type == SALT) {
@@ -271,11 +271,11 @@ TEST_F(HeatTest, NoExchangeWithoutTheConductivityDraw) {
     int n = place(WATR, 101, 100);
     int runs = 0;
     for (int k = 0; k < 2500; ++k) {
-        particles[i].temperature = 60.0f;
-        particles[n].temperature = 20.0f;
+        temperature_of(i) = 60.0f;
+        temperature_of(n) = 20.0f;
         StepContext c = context_for(i);
         heat_step(c);
-        if (particles[i].temperature != 60.0f) ++runs;
+        if (temperature_of(i) != 60.0f) ++runs;
     }
     EXPECT_GT(runs, 230);  // 290 expected
     EXPECT_LT(runs, 350);
@@ -284,12 +284,12 @@ TEST_F(HeatTest, NoExchangeWithoutTheConductivityDraw) {
 TEST_F(HeatTest, CompatibilityModeSkipsHeatInThePipeline) {
     compat_mode = 1;
     int i = place(WATR, 100, 100);
-    particles[i].temperature = 150.0f;
+    temperature_of(i) = 150.0f;
     int n = place(METL, 101, 100);
     for (int k = 0; k < 100; ++k) step_one(i);
     EXPECT_EQ(particles[i].type, WATR);
-    EXPECT_FLOAT_EQ(particles[i].temperature, 150.0f);
-    EXPECT_FLOAT_EQ(particles[n].temperature, 22.0f);
+    EXPECT_FLOAT_EQ(temperature_of(i), 150.0f);
+    EXPECT_FLOAT_EQ(temperature_of(n), 22.0f);
 }
 
 }  // namespace

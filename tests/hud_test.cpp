@@ -351,7 +351,7 @@ class CursorInfoTest : public HudTest {};
 
 TEST_F(CursorInfoTest, NamesTheParticleOrEmptySpaceUnderTheCursor) {
     particles[7].type = WATR;
-    particles[7].temperature = 21.5f;
+    temperature_of(7) = 21.5f;
     particle_map[150][200] = pmap_value(7, WATR);
     air_pressure[150 / 4][200 / 4] = 1.25f;
     air_pressure[100 / 4][300 / 4] = -3.5f;
@@ -371,7 +371,7 @@ TEST_F(CursorInfoTest, NamesTheParticleOrEmptySpaceUnderTheCursor) {
 
 TEST_F(CursorInfoTest, OutsideTheWorldTheLineKeepsItsText) {
     particles[3].type = DUST;
-    particles[3].temperature = -273.0f;
+    temperature_of(3) = -273.0f;
     particle_map[1][1] = pmap_value(3, DUST);
     for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);

@@ -21,8 +21,8 @@ protected:
     // Places a particle directly (as the frame step's map rebuild would show it).
     int put(int x, int y, int type, float px_offset = 0.0f) {
         const int i = next_++;
-        particles[i] = Particle{
-            type, 0, 0, float(x) + px_offset, float(y), 0, 0, elements[type].initial_temperature, 0, 0, 0};
+        particles[i] = Particle{type, 0, 0, float(x) + px_offset, float(y), 0, 0, 0, 0, 0};
+        temperature_of(i) = elements[type].initial_temperature;
         particle_map[y][x] = pmap_value(i, type);
         return i;
     }
@@ -191,11 +191,11 @@ TEST_F(MovementRulesTest, BlackHoleSwallowsAndWarms) {
         compat_mode = c.compat;
         const int dust = put(SX, SY, DUST);
         const int hole = put(NX, NY, BHOL);
-        particles[dust].temperature = c.mover_temp;
-        particles[hole].temperature = c.hole_temp;
+        temperature_of(dust) = c.mover_temp;
+        temperature_of(hole) = c.hole_temp;
         EXPECT_EQ(attempt_move(dust, SX, SY, NX, NY), 0);
         EXPECT_EQ(particles[dust].type, 0);
-        EXPECT_FLOAT_EQ(particles[hole].temperature, c.expected);
+        EXPECT_FLOAT_EQ(temperature_of(hole), c.expected);
         EXPECT_EQ(particle_map[NY][NX], pmap_value(hole, BHOL));
     }
 }

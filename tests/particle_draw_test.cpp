@@ -325,7 +325,7 @@ TEST_F(ParticleDrawTest, HeatModeColoursByTemperature) {
         world_reset();
         display_mode = MODE_HEAT;
         const int i = place(STNE, PX, PY);
-        particles[i].temperature = k.temperature;
+        temperature_of(i) = k.temperature;
         draw_particle(fb.data(), i);
         EXPECT_EQ(pixel(PX, PY), pack_rgb(heat_palette[k.entry]));
     }

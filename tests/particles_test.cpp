@@ -44,7 +44,7 @@ TEST_F(ParticlesTest, CreationTakesTheFreeListHeadAndMarksTheMap) {
     EXPECT_EQ(p.vy, 0.0f);
     EXPECT_EQ(p.life, 0);
     EXPECT_EQ(p.carried_type, 0);
-    EXPECT_EQ(p.temperature, 22.0f);
+    EXPECT_EQ(temperature_of(0), 22.0f);
     // Left as they were.
     EXPECT_EQ(p.old_pressure, 5.0f);
     EXPECT_EQ(p.new_pressure, 6.0f);
@@ -141,7 +141,7 @@ TEST_F(ParticlesTest, RecreationInPlaceKeepsTheSlot) {
     particles[0].carried_type = METL;
     EXPECT_EQ(create_particle(0, 10, 10, NEUT), 0);
     EXPECT_EQ(particles[0].type, NEUT);
-    EXPECT_EQ(particles[0].temperature, 26.0f);
+    EXPECT_EQ(temperature_of(0), 26.0f);
     EXPECT_EQ(particles[0].carried_type, 0);
     EXPECT_EQ(particle_map[10][10], pmap_value(0, NEUT));
     EXPECT_EQ(free_head, 1);
@@ -163,9 +163,9 @@ TEST_F(ParticlesTest, HeatAndCoolClampAtTheRange) {
     ASSERT_EQ(create_particle(-1, 30, 40, METL), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tool << " from " << c.before);
-        particles[0].temperature = c.before;
+        temperature_of(0) = c.before;
         EXPECT_EQ(create_particle(-1, 30, 40, c.tool), 0);
-        EXPECT_EQ(particles[0].temperature, c.after);
+        EXPECT_EQ(temperature_of(0), c.after);
     }
     EXPECT_EQ(free_head, 1);
 }
@@ -204,7 +204,8 @@ TEST_F(ParticlesTest, SparkToolElectrifiesOnlyConductors) {
     for (int e = 1; e < ELEMENT_COUNT; ++e) {
         SCOPED_TRACE(elements[e].name);
         const int x = 10 + e, y = 60;
-        particles[e] = Particle{e, 7, 0, float(x), float(y), 0, 0, 22, 0, 0, 0};
+        particles[e] = Particle{e, 7, 0, float(x), float(y), 0, 0, 0, 0, 0};
+        temperature_of(e) = 22;
         particle_map[y][x] = pmap_value(e, e);
         const bool conducts = std::find(conductors.begin(), conductors.end(), e) != conductors.end();
         const int result = create_particle(-1, x, y, SPRK);
@@ -336,7 +337,7 @@ TEST_F(ParticlesTest, OneStickFigure) {
     EXPECT_EQ(p.life, 100);
     EXPECT_EQ(p.x, 100.0f);
     EXPECT_EQ(p.y, 120.0f);
-    EXPECT_FLOAT_EQ(p.temperature, 36.6f);
+    EXPECT_FLOAT_EQ(temperature_of(0), 36.6f);
     EXPECT_EQ(particle_map[120][100], 0u);  // the stick-figure update places it
     EXPECT_EQ(stickman_present, 1);
     EXPECT_EQ(stickman[2], 1.0f);
@@ -380,17 +381,17 @@ TEST_F(ParticlesTest, NearestParticleUsesTheSumOfDifferences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world_reset();
-        particles[0] = Particle{ETRD, 0, 0, c.ax, c.ay, 0, 0, 22, 0, 0, 0};
+        particles[0] = Particle{ETRD, 0, 0, c.ax, c.ay, 0, 0, 0, 0, 0};
         int i = 1;
-        for (auto [x, y] : c.others) particles[i++] = Particle{ETRD, 0, 0, x, y, 0, 0, 22, 0, 0, 0};
+        for (auto [x, y] : c.others) particles[i++] = Particle{ETRD, 0, 0, x, y, 0, 0, 0, 0, 0};
         EXPECT_EQ(nearest_particle(0, ETRD), c.expected);
     }
 }
 
 TEST_F(ParticlesTest, NearestParticleIgnoresBrokenPositions) {
-    particles[0] = Particle{ETRD, 0, 0, 10, 10, 0, 0, 22, 0, 0, 0};
-    particles[1] = Particle{ETRD, 0, 0, 1e30f, 10, 0, 0, 22, 0, 0, 0};
-    particles[2] = Particle{ETRD, 0, 0, NAN, 10, 0, 0, 22, 0, 0, 0};
+    particles[0] = Particle{ETRD, 0, 0, 10, 10, 0, 0, 0, 0, 0};
+    particles[1] = Particle{ETRD, 0, 0, 1e30f, 10, 0, 0, 0, 0, 0};
+    particles[2] = Particle{ETRD, 0, 0, NAN, 10, 0, 0, 0, 0, 0};
     EXPECT_EQ(nearest_particle(0, ETRD), -1);
 }
 

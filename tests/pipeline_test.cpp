@@ -28,14 +28,14 @@ TEST_F(PipelineTest, SparkEndsAsItsConductorWithRestTime) {
         int i = place(SPRK, 100, 100);
         particles[i].life = 1;
         particles[i].carried_type = k.carried;
-        particles[i].temperature = 50.0f;
+        temperature_of(i) = 50.0f;
         StepContext c = context_for(i);
         life_countdown(c);
         EXPECT_FALSE(c.removed);
         EXPECT_EQ(particles[i].type, k.type);
         EXPECT_EQ(c.t, k.type);
         EXPECT_EQ(particles[i].life, k.life);
-        EXPECT_FLOAT_EQ(particles[i].temperature, k.temperature);
+        EXPECT_FLOAT_EQ(temperature_of(i), k.temperature);
     }
 }
 
@@ -43,11 +43,11 @@ TEST_F(PipelineTest, SparkEndingOnMetalKeepsItsHeatThroughTheWholeStep) {
     int i = place(SPRK, 100, 100);
     particles[i].life = 1;
     particles[i].carried_type = METL;
-    particles[i].temperature = 50.0f;
+    temperature_of(i) = 50.0f;
     step_one(i);
     EXPECT_EQ(particles[i].type, METL);
     EXPECT_EQ(particles[i].life, 4);
-    EXPECT_FLOAT_EQ(particles[i].temperature, 50.0f);
+    EXPECT_FLOAT_EQ(temperature_of(i), 50.0f);
 }
 
 TEST_F(PipelineTest, SparkWithLifeLeftStaysASpark) {
@@ -224,7 +224,7 @@ TEST_F(PipelineTest, NitroglycerinIgnitesAbovePressureTwoAndAHalf) {
     air_coupling(d);
     EXPECT_EQ(particles[hot].type, FIRE);
     EXPECT_EQ(d.t, FIRE);
-    EXPECT_FLOAT_EQ(particles[hot].temperature, 422.0f);
+    EXPECT_FLOAT_EQ(temperature_of(hot), 422.0f);
     EXPECT_GE(particles[hot].life, 180);
     EXPECT_LT(particles[hot].life, 260);
     EXPECT_FLOAT_EQ(air_pressure[20][20], 2.76f);
@@ -399,7 +399,7 @@ TEST_F(PipelineTest, PlutoniumDecayRecreatesTheParticleAsNeutron) {
     ASSERT_EQ(particles[i].type, NEUT);
     EXPECT_GE(particles[i].life, 480);  // a new neutron's life
     EXPECT_FLOAT_EQ(particles[i].x, 41.0f);
-    EXPECT_FLOAT_EQ(particles[i].temperature, 26.0f);
+    EXPECT_FLOAT_EQ(temperature_of(i), 26.0f);
     EXPECT_EQ(particle_map[41][41], pmap_value(i, NEUT));
 }
 
@@ -431,7 +431,7 @@ TEST_F(PipelineTest, BorderRemovalRunsWhilePaused) {
 
 TEST_F(PipelineTest, VanishedParticleIsNotDrawn) {
     int i = place(LN2, 100, 100);
-    particles[i].temperature = -195.8f;
+    temperature_of(i) = -195.8f;
     for (int n = 0; n < 200 && particles[i].type != 0; ++n) {
         std::fill(fb.begin(), fb.end(), 0u);
         step_one(i);

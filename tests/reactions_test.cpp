@@ -171,6 +171,7 @@ int fissions(float pressure, int trials, int* lava_or_uran) {
         EXPECT_EQ(pmap_type(particle_map[99][101]), particles[plut].type);  // re-created in place
         if (particles[plut].type != NEUT) ++*lava_or_uran;
         particles[plut] = Particle{};
+        temperature_of(plut) = 0.0f;
         particles[plut].x = 101.0f;
         particles[plut].y = 99.0f;
         restore(plut, PLUT);
@@ -252,7 +253,7 @@ TEST_F(ReactionsTest, WaterBesideRubidiumCatchesFireOnlyWhenWarm) {
         for (int n = 0; n < 50000; ++n) {
             particles[water].type = WATR;
             particles[water].life = 0;
-            particles[water].temperature = temperature;
+            temperature_of(water) = temperature;
             run_block(water, water_block);
             if (particles[water].type == FIRE) {
                 EXPECT_EQ(particles[water].life, 4);

@@ -66,11 +66,11 @@ TEST_F(SaveErrorsTest, VersionRulesForTemperaturesAndCarriedTypes) {
         EXPECT_EQ(lava.carried_type, c.lava_carry);
         EXPECT_EQ(clne.carried_type, c.clne_carry);
         if (c.temperatures) {
-            EXPECT_EQ(lava.temperature, 30 * 14 - 273.0f);
+            EXPECT_EQ(temperature_of(particle_at(1, 0)), 30 * 14 - 273.0f);
         } else {
-            EXPECT_EQ(sprk.temperature, elements[SPRK].initial_temperature);
-            EXPECT_EQ(lava.temperature, elements[LAVA].initial_temperature);
-            EXPECT_EQ(clne.temperature, elements[CLNE].initial_temperature);
+            EXPECT_EQ(temperature_of(particle_at(0, 0)), elements[SPRK].initial_temperature);
+            EXPECT_EQ(temperature_of(particle_at(1, 0)), elements[LAVA].initial_temperature);
+            EXPECT_EQ(temperature_of(particle_at(2, 0)), elements[CLNE].initial_temperature);
         }
         EXPECT_EQ(lava.life, 8);
     }
@@ -165,6 +165,7 @@ struct WorldCopy {
             c.bytes.insert(c.bytes.end(), b, b + n);
         };
         add(particles, sizeof particles);
+        add(particle_temperature, sizeof particle_temperature);
         add(particle_map, sizeof particle_map);
         add(wall_map, sizeof wall_map);
         add(wall_charge, sizeof wall_charge);

@@ -129,7 +129,7 @@ TEST_F(SavePasteTest, NearlyFullWorldReusesFillsAndDrops) {
         EXPECT_FLOAT_EQ(p.vx, (k - 127) / 16.0f);
         EXPECT_FLOAT_EQ(p.vy, (255 - k - 127) / 16.0f);
         EXPECT_EQ(p.life, 4 * k);
-        EXPECT_EQ(p.temperature, (k + 20) * 14 - 273.0f);
+        EXPECT_EQ(temperature_of(FREE[k]), (k + 20) * 14 - 273.0f);
     }
     // Pixels 3, 4, 5 found no slot; the covered particle took the seventh record.
     EXPECT_EQ(particle_at(3, 0), -1);
@@ -137,7 +137,7 @@ TEST_F(SavePasteTest, NearlyFullWorldReusesFillsAndDrops) {
     EXPECT_EQ(covered.type, CLNE);
     EXPECT_FLOAT_EQ(covered.vx, (6 - 127) / 16.0f);
     EXPECT_EQ(covered.life, 24);
-    EXPECT_EQ(covered.temperature, 26 * 14 - 273.0f);
+    EXPECT_EQ(temperature_of(100), 26 * 14 - 273.0f);
     EXPECT_EQ(covered.carried_type, 22);
     EXPECT_EQ(covered.old_pressure, 7.0f);
     EXPECT_EQ(particle_count(), MAX_PARTICLES);
@@ -166,11 +166,11 @@ TEST_F(SavePasteTest, StickFigureWhileOneExistsPlacesNone) {
     const Particle& water = particles[particle_at(9, 10)];
     EXPECT_EQ(dust.type, DUST);
     EXPECT_EQ(dust.life, 0);
-    EXPECT_EQ(dust.temperature, 20 * 14 - 273.0f);
+    EXPECT_EQ(temperature_of(particle_at(8, 8)), 20 * 14 - 273.0f);
     EXPECT_EQ(water.type, WATR);
     EXPECT_FLOAT_EQ(water.vx, (2 - 127) / 16.0f);
     EXPECT_EQ(water.life, 8);
-    EXPECT_EQ(water.temperature, 22 * 14 - 273.0f);
+    EXPECT_EQ(temperature_of(particle_at(9, 10)), 22 * 14 - 273.0f);
     EXPECT_EQ(stickman[2], static_cast<float>(WATR));
     EXPECT_EQ(stickman[3], 123.0f);
 }

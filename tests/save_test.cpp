@@ -38,7 +38,7 @@ void build_rich_world() {
         p.vx = 0.25f * (t % 9) - 1.0f;
         p.vy = -0.3f * (t % 5) + 0.5f;
         p.life = 3 * t + 1;
-        p.temperature = -260.0f + 61.3f * t;
+        temperature_of(1000 + 3 * t) = -260.0f + 61.3f * t;
         p.carried_type = 0;
     }
     particles[1000 + 3 * CLNE].carried_type = WATR;
@@ -59,7 +59,11 @@ TEST_F(SaveTest, RichWorldComesBack) {
     build_rich_world();
     compat_mode = 1;
     Particle before[ELEMENT_COUNT];
-    for (int t = 1; t < ELEMENT_COUNT; ++t) before[t] = particles[1000 + 3 * t];
+    float temperature_before[ELEMENT_COUNT];
+    for (int t = 1; t < ELEMENT_COUNT; ++t) {
+        before[t] = particles[1000 + 3 * t];
+        temperature_before[t] = temperature_of(1000 + 3 * t);
+    }
 
     std::vector<uint8_t> save = save_encode(0, 0, SIM_W, SIM_H);
     ASSERT_FALSE(save.empty());
@@ -86,7 +90,7 @@ TEST_F(SaveTest, RichWorldComesBack) {
         EXPECT_LE(std::fabs(p.vx - before[t].vx), 1.0f / 16);
         EXPECT_LE(std::fabs(p.vy - before[t].vy), 1.0f / 16);
         EXPECT_EQ(p.life, (before[t].life + 3) / 4 * 4);
-        EXPECT_EQ(p.temperature, stored_temperature(before[t].temperature));
+        EXPECT_EQ(temperature_of(i), stored_temperature(temperature_before[t]));
         int carried = (t == CLNE || t == SPRK || t == LAVA) ? before[t].carried_type : 0;
         EXPECT_EQ(p.carried_type, carried);
     }
@@ -129,8 +133,10 @@ TEST_F(SaveTest, RectanglesOutsideTheWorldAreRefused) {
 }
 
 TEST_F(SaveTest, TemperatureBytesAtTheEnds) {
-    put_particle(0, METL, 0, 0).temperature = 3500.0f;
-    put_particle(1, METL, 1, 0).temperature = -273.0f;
+    put_particle(0, METL, 0, 0);
+    temperature_of(0) = 3500.0f;
+    put_particle(1, METL, 1, 0);
+    temperature_of(1) = -273.0f;
     std::vector<uint8_t> save = save_encode(0, 0, 4, 4);
     std::vector<uint8_t> body = body_of(save);
     // walls 1, types 16, velocities 4, life 2, then the two temperatures.
@@ -139,8 +145,8 @@ TEST_F(SaveTest, TemperatureBytesAtTheEnds) {
     EXPECT_EQ(body[24], 0);
     world_reset();
     ASSERT_EQ(save_decode(save.data(), save.size(), 1, 0, 0), SAVE_OK);
-    EXPECT_EQ(particles[particle_at(0, 0)].temperature, 3297.0f);
-    EXPECT_EQ(particles[particle_at(1, 0)].temperature, -273.0f);
+    EXPECT_EQ(temperature_of(particle_at(0, 0)), 3297.0f);
+    EXPECT_EQ(temperature_of(particle_at(1, 0)), -273.0f);
 }
 
 TEST_F(SaveTest, TwoParticlesOnOnePixelSaveTheHigherIndex) {

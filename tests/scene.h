@@ -23,7 +23,7 @@ inline int place(int type, int x, int y) {
     particles[i].type = type;
     particles[i].x = static_cast<float>(x);
     particles[i].y = static_cast<float>(y);
-    particles[i].temperature = elements[type].initial_temperature;
+    temperature_of(i) = elements[type].initial_temperature;
     particle_map[y][x] = pmap_value(i, type);
     return i;
 }
@@ -54,7 +54,7 @@ inline StepContext context_for(int i) {
     c.cy = c.y / CELL_SIZE;
     c.ax = p.x;
     c.ay = p.y;
-    c.pt = p.temperature;
+    c.pt = temperature_of(i);
     return c;
 }
 

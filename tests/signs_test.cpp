@@ -153,7 +153,7 @@ TEST_F(SignsTest, TemperatureProbeFollowsTheParticleUnderTheAnchor) {
     ASSERT_EQ(i, 0);
     for (float t : {22.0f, 1234.5f, -40.25f}) {
         SCOPED_TRACE(t);
-        particles[i].temperature = t;
+        temperature_of(i) = t;
         GuardedFramebuffer fb(BACKGROUND);
         draw_signs(fb.pixels());
         char want[64];
@@ -165,7 +165,7 @@ TEST_F(SignsTest, TemperatureProbeFollowsTheParticleUnderTheAnchor) {
     put_sign(2, 220, 220, 0, "{t}");
     const int j = create_particle(-1, 200, 200, WATR);
     ASSERT_GT(j, 0);
-    particles[j].temperature = 3.25f;
+    temperature_of(j) = 3.25f;
     particle_map[220][220] = PMAP_WALL;
     GuardedFramebuffer fb(BACKGROUND);
     draw_signs(fb.pixels());
@@ -182,7 +182,7 @@ TEST_F(SignsTest, SignsAtTheEdgesAndCornersDrawOnlyInsideTheBuffer) {
     const int ys[] = {0, 18, 19, 200, 382, 383};
     const int i = create_particle(-1, 300, 300, DUST);
     ASSERT_GE(i, 0);
-    particles[i].temperature = -3.0e38f;
+    temperature_of(i) = -3.0e38f;
     GuardedFramebuffer fb;
     for (const char* text : texts)
         for (int justify : {0, 1, 2, 255})

@@ -73,21 +73,21 @@ TEST_F(StickmanTest, BurstsIntoItsHeldElementUnderPressureOrWithoutHealth) {
 
 TEST_F(StickmanTest, ColdCostsHealthAndBodyHeatClimbsBack) {
     int i = figure(100, 100);
-    particles[i].temperature = -40.0f;
+    temperature_of(i) = -40.0f;
     for (int n = 0; n < 10; ++n) update(i);
     EXPECT_EQ(particles[i].life, 90);
-    EXPECT_FLOAT_EQ(particles[i].temperature, -40.0f);  // too cold to warm itself
+    EXPECT_FLOAT_EQ(temperature_of(i), -40.0f);  // too cold to warm itself
 
-    particles[i].temperature = -30.0f;
+    temperature_of(i) = -30.0f;
     update(i);
     EXPECT_EQ(particles[i].life, 90);
-    EXPECT_FLOAT_EQ(particles[i].temperature, -29.0f);
+    EXPECT_FLOAT_EQ(temperature_of(i), -29.0f);
 
-    particles[i].temperature = elements[STKM].initial_temperature - 8.0f;  // two uses of COOL
+    temperature_of(i) = elements[STKM].initial_temperature - 8.0f;  // two uses of COOL
     for (int n = 0; n < 8; ++n) update(i);
-    EXPECT_EQ(particles[i].temperature, 36.6f);
+    EXPECT_EQ(temperature_of(i), 36.6f);
     for (int n = 0; n < 5; ++n) update(i);
-    EXPECT_EQ(particles[i].temperature, 36.6f);
+    EXPECT_EQ(temperature_of(i), 36.6f);
 }
 
 // The emitted particle in front of a hand at column hx: the use lifts the hand by 1 or 3.
@@ -255,7 +255,7 @@ TEST_F(StickmanTest, HotAcidAndPlutoniumUnderAFootHurt) {
         world_reset();
         int i = figure(100, 100);
         for (int x = 80; x <= 108; ++x)
-            for (int y = 102; y <= 140; ++y) particles[place(k.type, x, y)].temperature = k.temperature;
+            for (int y = 102; y <= 140; ++y) temperature_of(place(k.type, x, y)) = k.temperature;
         stickman_present = 0;
         reset_figure_with_far_leg(i);
         update(i);

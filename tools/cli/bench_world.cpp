@@ -31,16 +31,18 @@ void scramble_slots(uint64_t seed) {
         const int k = static_cast<int>(next_draw(state) % static_cast<uint64_t>(i + 1));
         std::swap(slot_of[i], slot_of[k]);
     }
-    // In place, one cycle of the permutation at a time: each record carried along
-    // displaces the one that goes next.
+    // In place, one cycle of the permutation at a time: each record (with its
+    // temperature) carried along displaces the one that goes next.
     std::memset(placed, 0, sizeof placed);
     for (int i = 0; i < MAX_PARTICLES; ++i) {
         if (placed[i]) continue;
         Particle carried = particles[i];
+        float carried_temperature = particle_temperature[i];
         int j = i;
         do {
             j = slot_of[j];
             std::swap(carried, particles[j]);
+            std::swap(carried_temperature, particle_temperature[j]);
             placed[j] = true;
         } while (j != i);
     }
@@ -57,6 +59,12 @@ uint64_t floor_pass() {
     constexpr size_t WORDS = BYTES / sizeof(uint64_t);
     static_assert(WORDS * sizeof(uint64_t) == BYTES);
     for (size_t k = 0; k < WORDS; ++k) sum += words[k];
+    // The slots' temperatures, a field of the slot in an array of their own.
+    const auto* temperature_words = reinterpret_cast<const uint64_t*>(particle_temperature);
+    constexpr size_t TEMPERATURE_BYTES = sizeof particle_temperature;
+    constexpr size_t TEMPERATURE_WORDS = TEMPERATURE_BYTES / sizeof(uint64_t);
+    static_assert(TEMPERATURE_WORDS * sizeof(uint64_t) == TEMPERATURE_BYTES);
+    for (size_t k = 0; k < TEMPERATURE_WORDS; ++k) sum += temperature_words[k];
     std::memcpy(floor_map, particle_map, sizeof floor_map);
     return sum + floor_map[SIM_H / 2][SIM_W / 2];
 }

@@ -45,9 +45,10 @@ enum Given : unsigned {
 
 // One validated entry of "particles".
 struct ParticleEntry {
-    int slot;        // "index", or -1 for a new particle from the free list
-    Particle value;  // type, x, y and every field given
-    unsigned given;  // Given bits
+    int slot;           // "index", or -1 for a new particle from the free list
+    Particle value;     // type, x, y and every field given but the temperature
+    float temperature;  // the temperature, when given
+    unsigned given;     // Given bits
 };
 
 // Reads and checks entry i; type, x and y are required.
@@ -56,7 +57,7 @@ bool read_particle(const Json& e, size_t i, ParticleEntry& out, std::string& err
     FieldReader r{e, entry_path("particles", i), error};
     field_check_keys(r, {"index", "type", "type_name", "x", "y", "vx", "vy", "life", "temperature",
                          "carried_type", "carried_type_name", "old_pressure", "new_pressure", "flags"});
-    out = ParticleEntry{-1, Particle{}, 0};
+    out = ParticleEntry{-1, Particle{}, 0.0f, 0};
     Particle& p = out.value;
     int64_t slot = -1, life = 0, flags = 0;
     field_int(r, "index", 0, MAX_PARTICLES - 1, slot);
@@ -67,7 +68,7 @@ bool read_particle(const Json& e, size_t i, ParticleEntry& out, std::string& err
     if (field_element(r, "carried_type", 0, p.carried_type)) out.given |= GIVEN_CARRIED;
     if (field_float(r, "vx", p.vx)) out.given |= GIVEN_VX;
     if (field_float(r, "vy", p.vy)) out.given |= GIVEN_VY;
-    if (field_float(r, "temperature", p.temperature)) out.given |= GIVEN_TEMPERATURE;
+    if (field_float(r, "temperature", out.temperature)) out.given |= GIVEN_TEMPERATURE;
     if (field_float(r, "old_pressure", p.old_pressure)) out.given |= GIVEN_OLD_PRESSURE;
     if (field_float(r, "new_pressure", p.new_pressure)) out.given |= GIVEN_NEW_PRESSURE;
     if (field_int(r, "flags", 0, UINT32_MAX, flags)) out.given |= GIVEN_FLAGS;
@@ -96,7 +97,8 @@ bool read_particle(const Json& e, size_t i, ParticleEntry& out, std::string& err
     return field_ok(r);
 }
 
-void apply_given(Particle& p, const ParticleEntry& e) {
+void apply_given(int i, const ParticleEntry& e) {
+    Particle& p = particles[i];
     const Particle& v = e.value;
     p.x = v.x;
     p.y = v.y;
@@ -104,7 +106,7 @@ void apply_given(Particle& p, const ParticleEntry& e) {
     if (e.given & GIVEN_CARRIED) p.carried_type = v.carried_type;
     if (e.given & GIVEN_VX) p.vx = v.vx;
     if (e.given & GIVEN_VY) p.vy = v.vy;
-    if (e.given & GIVEN_TEMPERATURE) p.temperature = v.temperature;
+    if (e.given & GIVEN_TEMPERATURE) temperature_of(i) = e.temperature;
     if (e.given & GIVEN_OLD_PRESSURE) p.old_pressure = v.old_pressure;
     if (e.given & GIVEN_NEW_PRESSURE) p.new_pressure = v.new_pressure;
     if (e.given & GIVEN_FLAGS) p.flags = v.flags;
@@ -121,7 +123,7 @@ bool restore_particle(const ParticleEntry& e, const std::string& path, std::stri
     p.x = static_cast<float>(px);
     p.y = static_cast<float>(py);
     p.vx = p.vy = 0;
-    p.temperature = elements[type].initial_temperature;
+    temperature_of(e.slot) = elements[type].initial_temperature;
     if (type == GLAS && in_world(px, py)) p.new_pressure = air_pressure[py / CELL_SIZE][px / CELL_SIZE];
     if (type == STKM) {
         if (stickman_present) {
@@ -139,7 +141,7 @@ bool restore_particle(const ParticleEntry& e, const std::string& path, std::stri
     } else if (in_world(px, py)) {
         particle_map[py][px] = pmap_value(e.slot, type);
     }
-    apply_given(p, e);
+    apply_given(e.slot, e);
     return true;
 }
 
@@ -181,7 +183,7 @@ bool create_new(const ParticleEntry& e, const std::string& path, std::string& er
                 (type == SPRK ? where : std::string(elements[type].name) + " at pixel " + where);
         return false;
     }
-    apply_given(particles[i], e);
+    apply_given(i, e);
     return true;
 }
 

@@ -62,7 +62,7 @@ void write_particles(JsonWriter& w) {
         json_float_field(w, "y", p.y);
         json_float_field(w, "vx", p.vx);
         json_float_field(w, "vy", p.vy);
-        json_float_field(w, "temperature", p.temperature);
+        json_float_field(w, "temperature", temperature_of(i));
         json_float_field(w, "old_pressure", p.old_pressure);
         json_float_field(w, "new_pressure", p.new_pressure);
         json_int_field(w, "flags", p.flags);

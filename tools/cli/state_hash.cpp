@@ -3,6 +3,7 @@
 #include "tools/cli/state_hash.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "render/world_pass.h"
 #include "sim/rng.h"
@@ -26,11 +27,28 @@ void mix_value(uint64_t& h, const T& v) {
     mix(h, &v, sizeof v);
 }
 
+// The slots as 44-byte images, the temperature between vy and old_pressure: the bytes
+// the fingerprint has always been taken over, from when the temperature was a field of
+// the record, so that recorded fingerprints stay valid.
+void mix_slots(uint64_t& h) {
+    constexpr size_t BEFORE = offsetof(Particle, old_pressure);  // type .. vy
+    constexpr size_t AFTER = sizeof(Particle) - BEFORE;          // old_pressure .. flags
+    unsigned char image[sizeof(Particle) + sizeof(float)];
+    static_assert(sizeof image == 44);
+    for (int i = 0; i < MAX_PARTICLES; ++i) {
+        const auto* record = reinterpret_cast<const unsigned char*>(&particles[i]);
+        std::memcpy(image, record, BEFORE);
+        std::memcpy(image + BEFORE, &particle_temperature[i], sizeof(float));
+        std::memcpy(image + BEFORE + sizeof(float), record + BEFORE, AFTER);
+        mix(h, image, sizeof image);
+    }
+}
+
 }  // namespace
 
 uint64_t world_state_hash(const uint32_t* fb) {
     uint64_t h = FNV_OFFSET;
-    mix_value(h, particles);
+    mix_slots(h);
     mix_value(h, free_head);
     mix_value(h, particle_map);
     mix_value(h, wall_map);
