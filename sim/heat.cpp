@@ -68,6 +68,32 @@ inline float exchange_with_all(float& pt, float* const (&n)[8]) {
     return mean;
 }
 
+// True when the particles of the eight slots j are all of element t.
+inline bool all_of_element(const int (&j)[8], int t) {
+    for (int k = 0; k < 8; ++k)
+        if (particles[j[k]].type != t) return false;
+    return true;
+}
+
+// The exchange of a particle whose 3 x 3 block holds only c.t (see below), while some
+// type byte is not trusted; false when it does not apply. The block's type bytes must
+// all be c.t now (the byte of an element id other than 0 is a particle value's), and
+// each neighbour's record c.t, unless no particle of c.t has changed element this frame
+// (changed_elements): then every map value with the byte c.t names one of c.t. Out of
+// line, so that the exchange with every byte trusted keeps its registers.
+[[gnu::noinline]] bool exchange_in_block(const StepContext& c, float& pt, const uint32_t* mid, float& mean) {
+    const auto t = static_cast<unsigned>(c.t);
+    if (t - 1 >= ELEMENT_COUNT - 1u || !block_all_of_type<3>(c.x - 1, c.y - 1, t)) return false;
+    int j[8];
+    for (int k = 0; k < 8; ++k) j[k] = pmap_index(mid[NEIGHBOUR_OFFSET[k]]);
+    if (((changed_elements >> t) & 1) && !all_of_element(j, c.t)) return false;
+    check_all_count(c);
+    float* n[8];
+    for (int k = 0; k < 8; ++k) n[k] = &temperature_of(j[k]);
+    mean = exchange_with_all(pt, n);
+    return true;
+}
+
 // Averages the temperature of the particle and its counted neighbours: the particle
 // takes the mean first, then every counted neighbour is set to it. A neighbour counts
 // when it lies in the world below row 0, the map names a particle there whose element
@@ -81,34 +107,20 @@ float exchange_heat(const StepContext& c, const Particle& p) {
     if (p.type != 0) {
         const bool inside = c.x >= 1 && c.y >= 2 && c.x <= SIM_W - 2 && c.y <= SIM_H - 2;
         const uint32_t* mid = inside ? &particle_map[c.y][c.x] : nullptr;
-        if (inside && c.same3) {
-            // The 3 x 3 block held only c.t at step 9: most likely all eight neighbours
-            // count, and then they are summed and set without the tests.
-            float* n[8];
-            if (all_type_bytes_trusted) {
-                // While every type byte is still trusted nothing has changed an element or
-                // written the map since step 9 (set_type, create_particle and
-                // remove_particle drop the trust; only the pixel move, after this, moves
-                // anything): all eight are particles of c.t, which conducts (its
-                // conductivity let the exchange run).
-                check_all_count(c);
-                for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
-                return exchange_with_all(pt, n);
-            }
-            // Else the map and the records say: every neighbour a particle of c.t, which
-            // conducts.
-            const auto t = static_cast<unsigned>(c.t);
-            bool all = t < static_cast<unsigned>(ELEMENT_COUNT) && conducts_heat[t];
-            for (int k = 0; k < 8; ++k) all &= mid[NEIGHBOUR_OFFSET[k]] - 1 < PMAP_PARTICLE_LIMIT - 1;
-            if (all) {
-                for (int k = 0; k < 8; ++k) {
-                    const int j = pmap_index(mid[NEIGHBOUR_OFFSET[k]]);
-                    n[k] = &temperature_of(j);
-                    all &= static_cast<unsigned>(particles[j].type) == t;
-                }
-                if (all) return exchange_with_all(pt, n);
-            }
+        // A block of c.t alone: most likely all eight neighbours are particles of c.t,
+        // which conducts (its conductivity let the exchange run), and then they are summed
+        // and set without the tests. While every type byte is trusted, nothing has changed
+        // an element or written the map since step 9 (set_type, create_particle and
+        // remove_particle drop the trust; only the pixel move, after this, moves
+        // anything): c.same3 says it. Else exchange_in_block looks at the block.
+        float* n[8];
+        if (inside && all_type_bytes_trusted && c.same3) {
+            check_all_count(c);
+            for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
+            return exchange_with_all(pt, n);
         }
+        float mean;
+        if (inside && !all_type_bytes_trusted && exchange_in_block(c, pt, mid, mean)) return mean;
         if (inside && all_type_bytes_trusted) {
             // The same, with the elements read from the map's type bytes (live_slots.h):
             // a particle value's byte is its element, and the others do not count.
