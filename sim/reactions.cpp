@@ -5,6 +5,15 @@
 // out into smoke.
 #include "sim/reactions.h"
 
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sim/electricity.h"
 #include "sim/elements.h"
 #include "sim/live_slots.h"
@@ -41,42 +50,95 @@ constexpr TypeMask mask_of(std::initializer_list<int> set) {
     return m;
 }
 
-// for_each_neighbour for blocks whose rules all test the neighbour's map type: only
-// neighbours whose type is in `wanted` are visited. A rule that cannot fire for a
-// neighbour draws no random number and changes nothing, so leaving such neighbours out
-// is the same scan, and most scans (water in water) visit nobody. Map type bytes of 64
-// and above cannot be told apart by the mask and are always visited.
-template <int Radius, typename Visit>
-void for_each_neighbour_of(const StepContext& c, TypeMask wanted, Visit visit) {
-    const bool inside = c.x >= Radius && c.x < SIM_W - Radius && c.y >= Radius + 1 && c.y < SIM_H - Radius;
-    if (!inside) {
-        for_each_neighbour(c, Radius, [&](int j, int rt, int px, int py) {
-            if (rt >= 64 || ((wanted >> rt) & 1)) visit(j, rt, px, py);
-        });
-        return;
+#if defined(__SSE2__)
+// The lanes of a or b that hold an element of M, as 0xFF.
+template <TypeMask M>
+inline __m128i lanes_in(__m128i a, __m128i b) {
+    if constexpr (M == 0) {
+        return _mm_setzero_si128();
+    } else {
+        const __m128i e = _mm_set1_epi8(static_cast<char>(std::countr_zero(M)));
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, e), _mm_cmpeq_epi8(b, e)), lanes_in<M & (M - 1)>(a, b));
     }
-    // Most blocks find nobody. A block of nothing but its own unwanted type byte (water
-    // in water) says so at once; else one branch-free pass along the rows tells.
-    const auto t = static_cast<uint32_t>(c.t);
-    if (!((wanted >> t) & 1) && block_all_of_type<2 * Radius + 1>(c.x - Radius, c.y - Radius, t)) return;
-    // A neighbour is visited when its type byte's bit is in `wanted` or the byte is 64
-    // or above: the bits of all bytes below 64 are gathered, and the bytes' high bits.
+}
+#endif
+
+// True when a type byte of the 5 x 5 block whose top-left pixel is (x0, y0) is in
+// Wanted or is 64 or above (the centre included), read from the map: the bits of all
+// bytes below 64 gathered, and the bytes' high bits.
+template <TypeMask Wanted>
+inline bool map_block5_may_visit(int x0, int y0) {
     uint64_t seen = 0;
     uint32_t high = 0;
-    for (int py = c.y - Radius; py <= c.y + Radius; ++py) {
-        const uint32_t* row = &particle_map[py][c.x - Radius];
-        for (int k = 0; k <= 2 * Radius; ++k) {
+    for (int y = y0; y < y0 + 5; ++y) {
+        const uint32_t* row = &particle_map[y][x0];
+        for (int k = 0; k < 5; ++k) {
             seen |= uint64_t{1} << (row[k] & 63);
             high |= row[k];
         }
     }
-    if ((seen & wanted) == 0 && (high & 0xC0) == 0) return;
+    return (seen & Wanted) != 0 || (high & 0xC0) != 0;
+}
+
+// The same from the type plane, which must be valid: one 8-byte load per row (the
+// bytes past the block are masked off or replaced by bytes of the block). The checked
+// build asks the map too.
+template <TypeMask Wanted>
+inline bool plane_block5_may_visit(int x0, int y0) {
+    check_type_plane(x0, y0, 5, 5);
+    constexpr uint64_t FIVE = (uint64_t{1} << 40) - 1;
+    uint64_t r[5];
+    for (int k = 0; k < 5; ++k) std::memcpy(&r[k], &type_plane[y0 + k][x0], sizeof r[k]);
+    bool may = ((r[0] | r[1] | r[2] | r[3] | r[4]) & FIVE & 0xC0C0C0C0C0C0C0C0) != 0;
+#if defined(__SSE2__)
+    // The 25 bytes in 32 lanes: rows 0 and 1 with row 4 in their last three lanes each
+    // (its first byte twice), rows 2 and 3 each with its first three bytes again.
+    const uint64_t a0 = (r[0] & FIVE) | (r[4] << 40);
+    const uint64_t a1 = (r[1] & FIVE) | (((r[4] >> 24) & 0xFFFF) << 40) | (r[4] << 56);
+    const uint64_t b0 = (r[2] & FIVE) | (r[2] << 40);
+    const uint64_t b1 = (r[3] & FIVE) | (r[3] << 40);
+    const __m128i a = _mm_set_epi64x(static_cast<long long>(a1), static_cast<long long>(a0));
+    const __m128i b = _mm_set_epi64x(static_cast<long long>(b1), static_cast<long long>(b0));
+    may = may || _mm_movemask_epi8(lanes_in<Wanted>(a, b)) != 0;
+#else
+    for (int k = 0; k < 5; ++k)
+        for (int i = 0; i < 5; ++i) may = may || ((Wanted >> ((r[k] >> (8 * i)) & 63)) & 1) != 0;
+#endif
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    if (may != map_block5_may_visit<Wanted>(x0, y0)) {
+        std::fprintf(stderr, "tevrin: the type plane and the map disagree on the block at (%d, %d)\n", x0, y0);
+        std::abort();
+    }
+#endif
+    return may;
+}
+
+// for_each_neighbour for blocks whose rules all test the neighbour's map type, in the
+// 5 x 5 block: only neighbours whose type is in Wanted are visited. A rule that cannot
+// fire for a neighbour draws no random number and changes nothing, so leaving such
+// neighbours out is the same scan, and most scans (water in water) visit nobody. Map
+// type bytes of 64 and above cannot be told apart by the mask and are always visited.
+template <TypeMask Wanted, typename Visit>
+void for_each_neighbour_of(const StepContext& c, Visit visit) {
+    constexpr int Radius = 2;
+    const bool inside = c.x >= Radius && c.x < SIM_W - Radius && c.y >= Radius + 1 && c.y < SIM_H - Radius;
+    if (!inside) {
+        for_each_neighbour(c, Radius, [&](int j, int rt, int px, int py) {
+            if (rt >= 64 || ((Wanted >> rt) & 1)) visit(j, rt, px, py);
+        });
+        return;
+    }
+    // Most blocks find nobody, which the block's type bytes tell at once: from the type
+    // plane in the pass, else from the map.
+    if (!(type_plane_valid ? plane_block5_may_visit<Wanted>(c.x - Radius, c.y - Radius)
+                           : map_block5_may_visit<Wanted>(c.x - Radius, c.y - Radius)))
+        return;
     for (int dx = -Radius; dx <= Radius; ++dx) {
         for (int dy = -Radius; dy <= Radius; ++dy) {
             const int px = c.x + dx, py = c.y + dy;
             const uint32_t v = particle_map[py][px];
             const uint32_t rt = v & 0xFF;
-            if (rt < 64 && !((wanted >> rt) & 1)) continue;
+            if (rt < 64 && !((Wanted >> rt) & 1)) continue;
             if ((dx == 0 && dy == 0) || !pmap_is_particle(v)) continue;
             visit(pmap_index(v), static_cast<int>(rt), px, py);
         }
@@ -164,8 +226,7 @@ void thdr_block(StepContext& c) {
 }
 
 void ice_snow_block(StepContext& c) {
-    const TypeMask wanted = mask_of({SALT, SLTW}) | (compat_mode ? mask_of({WATR, DSTW}) : 0);
-    for_each_neighbour_of<2>(c, wanted, [&](int j, int rt, int, int) {
+    const auto visit = [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if ((rt == SALT || rt == SLTW) && R(1000) == 0) {
             become(c, SLTW);
@@ -178,11 +239,16 @@ void ice_snow_block(StepContext& c) {
             set_type(n, ICE);
         }
         if (c.t == SNOW && water && R(1000) < 15) become(c, WATR);
-    });
+    };
+    constexpr TypeMask salt = mask_of({SALT, SLTW});
+    if (compat_mode)
+        for_each_neighbour_of<salt | mask_of({WATR, DSTW})>(c, visit);
+    else
+        for_each_neighbour_of<salt>(c, visit);
 }
 
 void plnt_block(StepContext& c) {
-    for_each_neighbour_of<2>(c, mask_of({WATR, LAVA}), [&](int j, int rt, int, int) {
+    for_each_neighbour_of<mask_of({WATR, LAVA})>(c, [&](int j, int rt, int, int) {
         if (rt == WATR && R(250) == 0) {
             set_type(particles[j], PLNT);  // the plant grows into the water
             return;
@@ -192,10 +258,7 @@ void plnt_block(StepContext& c) {
 }
 
 void water_block(StepContext& c) {
-    // Distilled water stays distilled as long as it meets only distilled water.
-    const TypeMask wanted =
-        mask_of({FIRE, LAVA, SALT, RBDM, LRBD}) | (c.t == DSTW ? mask_of({WATR, SLTW}) : 0);
-    for_each_neighbour_of<2>(c, wanted, [&](int j, int rt, int, int) {
+    const auto visit = [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (rt == FIRE || rt == LAVA) {
             if (compat_mode && R(10) == 0) become(c, WTRV);
@@ -206,11 +269,18 @@ void water_block(StepContext& c) {
         if ((rt == WATR || rt == SLTW) && c.t == DSTW && R(500) == 0) become(c, WATR);
         if (rt == SLTW && c.t == DSTW && R(500) == 0) become(c, SLTW);
         if (is_rubidium(rt) && (compat_mode || step_temperature(c) > 12.0f) && R(500) == 0) flare_up(c);
-    });
+    };
+    // Distilled water stays distilled as long as it meets only distilled water. The
+    // neighbours wanted are chosen once, before the scan.
+    constexpr TypeMask wanted = mask_of({FIRE, LAVA, SALT, RBDM, LRBD});
+    if (c.t == DSTW)
+        for_each_neighbour_of<wanted | mask_of({WATR, SLTW})>(c, visit);
+    else
+        for_each_neighbour_of<wanted>(c, visit);
 }
 
 void sltw_block(StepContext& c) {
-    for_each_neighbour_of<2>(c, mask_of({FIRE, LAVA, SALT, RBDM, LRBD}), [&](int j, int rt, int, int) {
+    for_each_neighbour_of<mask_of({FIRE, LAVA, SALT, RBDM, LRBD})>(c, [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (rt == FIRE || rt == LAVA) {
             if (compat_mode && R(10) == 0) {
@@ -226,7 +296,7 @@ void sltw_block(StepContext& c) {
 
 void wtrv_block(StepContext& c) {
     constexpr TypeMask wanted = mask_of({WATR, DSTW, SLTW, RBDM, LRBD, ICE, SNOW});
-    for_each_neighbour_of<2>(c, wanted, [&](int j, int rt, int, int) {
+    for_each_neighbour_of<wanted>(c, [&](int j, int rt, int, int) {
         Particle& n = particles[j];
         if (is_one_of(rt, {WATR, DSTW, SLTW}) && R(1000) == 0 && compat_mode) {
             become(c, WATR);
