@@ -5,6 +5,7 @@
 // out into smoke.
 #include "sim/reactions.h"
 
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -50,67 +51,87 @@ constexpr TypeMask mask_of(std::initializer_list<int> set) {
     return m;
 }
 
+// A scan of the 5 x 5 block visits the pixels (dx, dy) in the order dx outer, dy inner;
+// here pixel (dx, dy) (from 0) is bit 5 * dx + dy of a block mask, so that the set bits
+// from the lowest up come in the scan's order. SPREAD[r]: the bits of the pixels of
+// row 0 whose columns are the bits of the five-bit row mask r (row dy: shifted by dy).
+constexpr auto SPREAD = [] {
+    std::array<uint32_t, 32> t{};
+    for (int r = 0; r < 32; ++r)
+        for (int dx = 0; dx < 5; ++dx)
+            if ((r >> dx) & 1) t[r] |= uint32_t{1} << (5 * dx);
+    return t;
+}();
+constexpr uint32_t BLOCK5_CENTRE = uint32_t{1} << (5 * 2 + 2);
+
+// The block mask of the pixels of the 5 x 5 block whose top-left pixel is (x0, y0) with
+// a type byte in Wanted or of 64 and above, read from the map.
+template <TypeMask Wanted>
+inline uint32_t map_block5_wanted(int x0, int y0) {
+    uint32_t m = 0;
+    for (int dx = 0; dx < 5; ++dx)
+        for (int dy = 0; dy < 5; ++dy) {
+            const uint32_t rt = particle_map[y0 + dy][x0 + dx] & 0xFF;
+            if (rt >= 64 || ((Wanted >> rt) & 1)) m |= uint32_t{1} << (5 * dx + dy);
+        }
+    return m;
+}
+
 #if defined(__SSE2__)
-// The lanes of a or b that hold an element of M, as 0xFF.
+// The lanes of v that hold an element of M or a byte of 64 and above, as 0xFF.
 template <TypeMask M>
-inline __m128i lanes_in(__m128i a, __m128i b) {
+inline __m128i lanes_wanted(__m128i v) {
     if constexpr (M == 0) {
-        return _mm_setzero_si128();
+        const __m128i z = _mm_setzero_si128();
+        return _mm_cmpeq_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), z), z);
     } else {
         const __m128i e = _mm_set1_epi8(static_cast<char>(std::countr_zero(M)));
-        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, e), _mm_cmpeq_epi8(b, e)), lanes_in<M & (M - 1)>(a, b));
+        return _mm_or_si128(_mm_cmpeq_epi8(v, e), lanes_wanted<M & (M - 1)>(v));
     }
 }
 #endif
-
-// True when a type byte of the 5 x 5 block whose top-left pixel is (x0, y0) is in
-// Wanted or is 64 or above (the centre included), read from the map: the bits of all
-// bytes below 64 gathered, and the bytes' high bits.
-template <TypeMask Wanted>
-inline bool map_block5_may_visit(int x0, int y0) {
-    uint64_t seen = 0;
-    uint32_t high = 0;
-    for (int y = y0; y < y0 + 5; ++y) {
-        const uint32_t* row = &particle_map[y][x0];
-        for (int k = 0; k < 5; ++k) {
-            seen |= uint64_t{1} << (row[k] & 63);
-            high |= row[k];
-        }
-    }
-    return (seen & Wanted) != 0 || (high & 0xC0) != 0;
-}
 
 // The same from the type plane, which must be valid: one 8-byte load per row (the
-// bytes past the block are masked off or replaced by bytes of the block). The checked
-// build asks the map too.
+// bytes past the block are left out). The checked build asks the map too.
 template <TypeMask Wanted>
-inline bool plane_block5_may_visit(int x0, int y0) {
+inline uint32_t plane_block5_wanted(int x0, int y0) {
     check_type_plane(x0, y0, 5, 5);
-    constexpr uint64_t FIVE = (uint64_t{1} << 40) - 1;
     uint64_t r[5];
     for (int k = 0; k < 5; ++k) std::memcpy(&r[k], &type_plane[y0 + k][x0], sizeof r[k]);
-    bool may = ((r[0] | r[1] | r[2] | r[3] | r[4]) & FIVE & 0xC0C0C0C0C0C0C0C0) != 0;
+    uint32_t row[5];
 #if defined(__SSE2__)
-    // The 25 bytes in 32 lanes: rows 0 and 1 with row 4 in their last three lanes each
-    // (its first byte twice), rows 2 and 3 each with its first three bytes again.
+    // The 25 bytes in 32 lanes: rows 0 and 1 in lanes 0-4 and 8-12 with row 4 in lanes
+    // 5-7 and 13-14, rows 2 and 3 in lanes 16-20 and 24-28 (the rest is not looked at).
+    constexpr uint64_t FIVE = (uint64_t{1} << 40) - 1;
     const uint64_t a0 = (r[0] & FIVE) | (r[4] << 40);
-    const uint64_t a1 = (r[1] & FIVE) | (((r[4] >> 24) & 0xFFFF) << 40) | (r[4] << 56);
-    const uint64_t b0 = (r[2] & FIVE) | (r[2] << 40);
-    const uint64_t b1 = (r[3] & FIVE) | (r[3] << 40);
+    const uint64_t a1 = (r[1] & FIVE) | ((r[4] >> 24) << 40);
     const __m128i a = _mm_set_epi64x(static_cast<long long>(a1), static_cast<long long>(a0));
-    const __m128i b = _mm_set_epi64x(static_cast<long long>(b1), static_cast<long long>(b0));
-    may = may || _mm_movemask_epi8(lanes_in<Wanted>(a, b)) != 0;
+    const __m128i b = _mm_set_epi64x(static_cast<long long>(r[3]), static_cast<long long>(r[2]));
+    const uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(lanes_wanted<Wanted>(a))) |
+                       static_cast<uint32_t>(_mm_movemask_epi8(lanes_wanted<Wanted>(b))) << 16;
+    row[0] = m & 31;
+    row[1] = (m >> 8) & 31;
+    row[2] = (m >> 16) & 31;
+    row[3] = (m >> 24) & 31;
+    row[4] = ((m >> 5) & 7) | ((m >> 10) & 0x18);
 #else
-    for (int k = 0; k < 5; ++k)
-        for (int i = 0; i < 5; ++i) may = may || ((Wanted >> ((r[k] >> (8 * i)) & 63)) & 1) != 0;
+    for (int k = 0; k < 5; ++k) {
+        row[k] = 0;
+        for (int i = 0; i < 5; ++i) {
+            const uint32_t rt = (r[k] >> (8 * i)) & 0xFF;
+            if (rt >= 64 || ((Wanted >> rt) & 1)) row[k] |= 1u << i;
+        }
+    }
 #endif
+    const uint32_t mask =
+        SPREAD[row[0]] | SPREAD[row[1]] << 1 | SPREAD[row[2]] << 2 | SPREAD[row[3]] << 3 | SPREAD[row[4]] << 4;
 #ifdef TEVRIN_CHECK_TYPE_BYTES
-    if (may != map_block5_may_visit<Wanted>(x0, y0)) {
+    if (mask != map_block5_wanted<Wanted>(x0, y0)) {
         std::fprintf(stderr, "tevrin: the type plane and the map disagree on the block at (%d, %d)\n", x0, y0);
         std::abort();
     }
 #endif
-    return may;
+    return mask;
 }
 
 // for_each_neighbour for blocks whose rules all test the neighbour's map type, in the
@@ -128,21 +149,27 @@ void for_each_neighbour_of(const StepContext& c, Visit visit) {
         });
         return;
     }
-    // Most blocks find nobody, which the block's type bytes tell at once: from the type
-    // plane in the pass, else from the map.
-    if (!(type_plane_valid ? plane_block5_may_visit<Wanted>(c.x - Radius, c.y - Radius)
-                           : map_block5_may_visit<Wanted>(c.x - Radius, c.y - Radius)))
-        return;
-    for (int dx = -Radius; dx <= Radius; ++dx) {
-        for (int dy = -Radius; dy <= Radius; ++dy) {
-            const int px = c.x + dx, py = c.y + dy;
-            const uint32_t v = particle_map[py][px];
-            const uint32_t rt = v & 0xFF;
-            if (rt < 64 && !((Wanted >> rt) & 1)) continue;
-            if ((dx == 0 && dy == 0) || !pmap_is_particle(v)) continue;
-            visit(pmap_index(v), static_cast<int>(rt), px, py);
-        }
+    // The pixels to look at, from the block's type bytes: from the type plane in the
+    // pass, else from the map. Their bits are taken from the lowest up, which is the
+    // scan's order. The visits write no map value (they change elements in place), so
+    // the bytes read before the scan are those the scan meets (the checked build looks
+    // again at the end).
+    const int x0 = c.x - Radius, y0 = c.y - Radius;
+    const uint32_t wanted =
+        (type_plane_valid ? plane_block5_wanted<Wanted>(x0, y0) : map_block5_wanted<Wanted>(x0, y0)) &
+        ~BLOCK5_CENTRE;
+    for (uint32_t m = wanted; m != 0; m &= m - 1) {
+        const int k = std::countr_zero(m);
+        const int px = x0 + k / 5, py = y0 + k % 5;
+        const uint32_t v = particle_map[py][px];
+        if (pmap_is_particle(v)) visit(pmap_index(v), static_cast<int>(v & 0xFF), px, py);
     }
+#ifdef TEVRIN_CHECK_TYPE_BYTES
+    if (wanted != (map_block5_wanted<Wanted>(x0, y0) & ~BLOCK5_CENTRE)) {
+        std::fprintf(stderr, "tevrin: a visit of the scan of slot %d wrote the map\n", c.i);
+        std::abort();
+    }
+#endif
 }
 
 // The stepped particle turns into `type`; later rules and steps see the new element.
