@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "sim/elements.h"
 #include "sim/live_slots.h"
@@ -81,7 +82,7 @@ inline bool all_of_element(const int (&j)[8], int t) {
 // each neighbour's record c.t, unless no particle of c.t has changed element this frame
 // (changed_elements): then every map value with the byte c.t names one of c.t. Out of
 // line, so that the exchange with every byte trusted keeps its registers.
-[[gnu::noinline]] bool exchange_in_block(const StepContext& c, float& pt, const uint32_t* mid, float& mean) {
+[[gnu::noinline]] bool exchange_in_block(const StepContext& c, const uint32_t* mid, float& mean) {
     const auto t = static_cast<unsigned>(c.t);
     if (t - 1 >= ELEMENT_COUNT - 1u || !block_all_of_type<3>(c.x - 1, c.y - 1, t)) return false;
     int j[8];
@@ -90,8 +91,26 @@ inline bool all_of_element(const int (&j)[8], int t) {
     check_all_count(c);
     float* n[8];
     for (int k = 0; k < 8; ++k) n[k] = &temperature_of(j[k]);
-    mean = exchange_with_all(pt, n);
+    mean = exchange_with_all(temperature_of(c.i), n);
     return true;
+}
+
+// The exchange of a particle inside the world whose 3 x 3 block held only c.t at step 9
+// (c.same3) while every type byte is still trusted: nothing has changed an element or
+// written the map since (set_type, create_particle and remove_particle drop the trust;
+// only the pixel move, after this, moves anything), so all eight neighbours are
+// particles of c.t, which conducts (its conductivity let the exchange run).
+[[gnu::always_inline]] inline float exchange_trusted_block(const StepContext& c) {
+    check_all_count(c);
+    const uint32_t* mid = &particle_map[c.y][c.x];
+    float* n[8];
+    for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
+    return exchange_with_all(temperature_of(c.i), n);
+}
+
+// True when the particle's 3 x 3 block lies in the world below row 0.
+inline bool block_inside(const StepContext& c) {
+    return c.x >= 1 && c.y >= 2 && c.x <= SIM_W - 2 && c.y <= SIM_H - 2;
 }
 
 // Averages the temperature of the particle and its counted neighbours: the particle
@@ -99,28 +118,15 @@ inline bool all_of_element(const int (&j)[8], int t) {
 // when it lies in the world below row 0, the map names a particle there whose element
 // conducts heat, and this particle's type is not 0. Those tests do not depend on
 // temperatures, so the neighbours found for the sum are the ones set afterwards.
-float exchange_heat(const StepContext& c, const Particle& p) {
+// exchange_heat: the block of c.t alone; exchange_counted: the rest, out of line.
+[[gnu::noinline]] float exchange_counted(const StepContext& c, const Particle& p) {
     float& pt = temperature_of(c.i);
     float* partners[8];
     int count = 0;
     float sum = 0.0f;
     if (p.type != 0) {
-        const bool inside = c.x >= 1 && c.y >= 2 && c.x <= SIM_W - 2 && c.y <= SIM_H - 2;
+        const bool inside = block_inside(c);
         const uint32_t* mid = inside ? &particle_map[c.y][c.x] : nullptr;
-        // A block of c.t alone: most likely all eight neighbours are particles of c.t,
-        // which conducts (its conductivity let the exchange run), and then they are summed
-        // and set without the tests. While every type byte is trusted, nothing has changed
-        // an element or written the map since step 9 (set_type, create_particle and
-        // remove_particle drop the trust; only the pixel move, after this, moves
-        // anything): c.same3 says it. Else exchange_in_block looks at the block.
-        float* n[8];
-        if (inside && all_type_bytes_trusted && c.same3) {
-            check_all_count(c);
-            for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
-            return exchange_with_all(pt, n);
-        }
-        float mean;
-        if (inside && !all_type_bytes_trusted && exchange_in_block(c, pt, mid, mean)) return mean;
         if (inside && all_type_bytes_trusted) {
             // The same, with the elements read from the map's type bytes (live_slots.h):
             // a particle value's byte is its element, and the others do not count.
@@ -170,6 +176,20 @@ float exchange_heat(const StepContext& c, const Particle& p) {
     pt = mean;
     for (int k = 0; k < count; ++k) *partners[k] = mean;
     return mean;
+}
+
+[[gnu::always_inline]] inline float exchange_heat(const StepContext& c, const Particle& p) {
+    if (p.type != 0 && block_inside(c)) {
+        // A block of c.t alone: most likely all eight neighbours are particles of c.t,
+        // and then they are summed and set without the tests.
+        if (all_type_bytes_trusted) {
+            if (c.same3) return exchange_trusted_block(c);
+        } else {
+            float mean;
+            if (exchange_in_block(c, &particle_map[c.y][c.x], mean)) return mean;
+        }
+    }
+    return exchange_counted(c, p);
 }
 
 // What a particle melting into lava will solidify back into.
@@ -255,14 +275,24 @@ bool apply_fixed_rules(StepContext& c, Particle& p, const PhaseRule& rule, float
 
 // The condense and boil rules of c.t, the first that matches temperature pt shifted by
 // the pressure. Returns false when none did.
-bool apply_shifted_rules(StepContext& c, Particle& p, const PhaseRule& rule, float pt) {
+// Which of the condense and boil rules of element t matches temperature pt shifted by
+// the pressure: 1 condense, 2 boil, 0 none. Reads only.
+inline int shifted_rule(const StepContext& c, int t, const PhaseRule& rule, float pt) {
     // The pressure shift of the boiling and condensing points; nothing in the step
     // since its draw has changed the pressure.
     const int ctemp = static_cast<int>(2.0f * step_pressure(c));
-    if (rule.phase == PHASE_GAS && rule.liquid_to != 0 && pt - ctemp <= rule.liquid_temp) {
+    if (rule.phase == PHASE_GAS && rule.liquid_to != 0 && pt - ctemp <= rule.liquid_temp) return 1;
+    if ((rule.phase == PHASE_LIQUID || rule.phase == PHASE_SOLID) && (rule.boil_to != 0 || t == LN2) &&
+        pt - ctemp >= rule.boil_temp)
+        return 2;
+    return 0;
+}
+
+bool apply_shifted_rules(StepContext& c, Particle& p, const PhaseRule& rule, float pt) {
+    const int which = shifted_rule(c, c.t, rule, pt);
+    if (which == 1) {
         set_type(p, rule.liquid_to);
-    } else if ((rule.phase == PHASE_LIQUID || rule.phase == PHASE_SOLID) &&
-               (rule.boil_to != 0 || c.t == LN2) && pt - ctemp >= rule.boil_temp) {
+    } else if (which == 2) {
         if (c.t == SLTW && R(6) == 0) {
             set_type(p, SALT);  // the water boils off and leaves its salt
         } else {
@@ -289,9 +319,11 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt) {
 
 }  // namespace
 
-void heat_exchange(StepContext& c) {
+namespace {
+
+// heat_exchange after the exchange, from c.pt: the phase rules, URAN, LAVA, the clamp.
+void heat_exchange_rest(StepContext& c) {
     Particle& p = step_particle(c);
-    c.pt = exchange_heat(c, p);
     apply_phase_rules(c, p, c.pt);
 
     float& temperature = step_temperature(c);
@@ -302,3 +334,40 @@ void heat_exchange(StepContext& c) {
     c.pt = temperature;
 }
 
+// heat_exchange for c.t == T: strictly inside T's quiet range and with no shifted rule
+// matching, apply_phase_rules changes nothing and c.t stays T, so only T's own URAN /
+// LAVA rule and the clamp are left.
+template <int T>
+void heat_exchange_known(StepContext& c) {
+    c.pt = exchange_heat(c, step_particle(c));
+    constexpr QuietRange q = quiet_ranges[T];
+    if (!(c.pt > q.above && c.pt < q.below) || (q.shifted && shifted_rule(c, T, phase_rules[T], c.pt) != 0)) {
+        heat_exchange_rest(c);
+        return;
+    }
+    float& temperature = step_temperature(c);
+    if constexpr (T == URAN) {
+        if (step_pressure(c) > 0.0f)
+            temperature = (step_pressure(c) / 2000.0f + 1.0f) * (temperature + 273.0f) - 273.0f;
+    }
+    if constexpr (T == LAVA) {
+        particles[c.i].life = static_cast<int>(clamp_float((c.pt - 700.0f) / 7.0f, 0.0f, 400.0f));
+    }
+    temperature = clamp_float(temperature, TEMP_MIN, TEMP_MAX);
+    c.pt = temperature;
+}
+
+template <size_t... E>
+constexpr std::array<void (*)(StepContext&), sizeof...(E)> known_exchanges(std::index_sequence<E...>) {
+    return {&heat_exchange_known<static_cast<int>(E)>...};
+}
+
+}  // namespace
+
+const std::array<void (*)(StepContext&), ELEMENT_COUNT> heat_exchange_of =
+    known_exchanges(std::make_index_sequence<ELEMENT_COUNT>{});
+
+void heat_exchange(StepContext& c) {
+    c.pt = exchange_heat(c, step_particle(c));
+    heat_exchange_rest(c);
+}

@@ -3,6 +3,8 @@
 // clamp. One call per particle step, outside compatibility mode.
 #pragma once
 
+#include <array>
+
 #include "sim/elements.h"
 #include "sim/rng.h"
 #include "sim/step_context.h"
@@ -21,3 +23,9 @@ inline bool heat_drawn(int t) { return R(250) < elements[t].heat_conductivity; }
 inline void heat_step(StepContext& c) {
     if (heat_drawn(c.t)) heat_exchange(c);
 }
+
+// heat_exchange for a particle of element T where c.t is T, one function per element id
+// (the exchange of a block of T alone and T's quiet range inline; the rest is
+// heat_exchange's).
+extern const std::array<void (*)(StepContext&), ELEMENT_COUNT> heat_exchange_of;
+
