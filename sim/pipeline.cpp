@@ -167,7 +167,7 @@ template <int T>
             if (c.t != T) return update_particle(c, 11);
         }
         if (heat_drawn(T)) {  // 12: c.t is T here
-            heat_exchange(c);
+            heat_exchange_of[T](c);
             if (c.removed || c.t != T) return update_particle(c, 13);
         }
         check_known_skip(c);
