@@ -69,10 +69,11 @@ inline float exchange_with_all(float& pt, float* const (&n)[8]) {
     return mean;
 }
 
-// True when the particles of the eight slots j are all of element t.
-inline bool all_of_element(const int (&j)[8], int t) {
+// True when the eight neighbours that the map values around mid name are all particles
+// of element t (every value a particle value).
+inline bool all_of_element(const uint32_t* mid, int t) {
     for (int k = 0; k < 8; ++k)
-        if (particles[j[k]].type != t) return false;
+        if (particles[pmap_index(mid[NEIGHBOUR_OFFSET[k]])].type != t) return false;
     return true;
 }
 
@@ -85,12 +86,10 @@ inline bool all_of_element(const int (&j)[8], int t) {
 [[gnu::noinline]] bool exchange_in_block(const StepContext& c, const uint32_t* mid, float& mean) {
     const auto t = static_cast<unsigned>(c.t);
     if (t - 1 >= ELEMENT_COUNT - 1u || !block_all_of_type<3>(c.x - 1, c.y - 1, t)) return false;
-    int j[8];
-    for (int k = 0; k < 8; ++k) j[k] = pmap_index(mid[NEIGHBOUR_OFFSET[k]]);
-    if (((changed_elements >> t) & 1) && !all_of_element(j, c.t)) return false;
+    if (((changed_elements >> t) & 1) && !all_of_element(mid, c.t)) return false;
     check_all_count(c);
     float* n[8];
-    for (int k = 0; k < 8; ++k) n[k] = &temperature_of(j[k]);
+    for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
     mean = exchange_with_all(temperature_of(c.i), n);
     return true;
 }
