@@ -111,7 +111,10 @@ void neighbour_pass(StepContext& c) {
             int jcx = px / CELL_SIZE, jcy = py / CELL_SIZE;
             if (!wall_is_open(jcx, jcy)) continue;
             int j = pmap_index(v);
-            int rt = particles[j].type;
+            // The neighbour's element: the map's type byte unless its particle has
+            // changed element this frame (occupant_type), so that a neighbour that does
+            // not catch fire is not looked up in the particle array.
+            int rt = occupant_type(v);
             float jp = air_pressure[jcy][jcx];
 
             if (ignite(c, j, rt, jp)) continue;
