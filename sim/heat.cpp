@@ -70,10 +70,13 @@ inline float exchange_with_all(float& pt, float* const (&n)[8]) {
 }
 
 // True when the eight neighbours that the map values around mid name are all particles
-// of element t (every value a particle value).
+// of element t, every value a particle value whose type byte is t: a slot whose byte is
+// still trusted (live_slots.h) has that element, the others' records are read.
 inline bool all_of_element(const uint32_t* mid, int t) {
-    for (int k = 0; k < 8; ++k)
-        if (particles[pmap_index(mid[NEIGHBOUR_OFFSET[k]])].type != t) return false;
+    for (int k = 0; k < 8; ++k) {
+        const int j = pmap_index(mid[NEIGHBOUR_OFFSET[k]]);
+        if (!type_byte_trusted(j) && particles[j].type != t) return false;
+    }
     return true;
 }
 
