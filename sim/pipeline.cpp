@@ -136,9 +136,9 @@ template <int T>
         return update_particle(c, 3);
     } else {
         step_bodies::life_countdown(c, T);  // 3: no SPRK, so at most removed
-        if (c.removed) return false;
+        if (c.removed) [[unlikely]] return false;
         // 5
-        if (!step_bodies::start_pixel(c)) {
+        if (!step_bodies::start_pixel(c)) [[unlikely]] {
             remove_current(c);
             return false;
         }
@@ -148,40 +148,40 @@ template <int T>
         // are in the grid, and every pixel of its 5 x 5 block is in the world and counts.
         const int ci = step_bodies::cell_index(c);
         const bool open_near = step_bodies::cell_at(cell_open_near, ci) != 0;
-        if (!open_near && step_bodies::cell_at(wall_map, ci) != WALL_NONE) return update_particle(c, 5);
+        if (!open_near && step_bodies::cell_at(wall_map, ci) != WALL_NONE) [[unlikely]] return update_particle(c, 5);
         // 6
-        const step_bodies::CellAir air = open_near ? step_bodies::air_coupling_in(c, T, true, true)
+        const step_bodies::CellAir air = __builtin_expect(open_near, 1) ? step_bodies::air_coupling_in(c, T, true, true)
                                                    : step_bodies::air_coupling_in(c, T, c.y + CELL_SIZE < SIM_H,
                                                                                   c.x + CELL_SIZE < SIM_W);
         if constexpr ((elements[T].explosiveness & 2) != 0) {
-            if (c.t != T) return update_particle(c, 7);
+            if (c.t != T) [[unlikely]] return update_particle(c, 7);
         }
         step_bodies::velocity_update_in(c, T, air);  // 7
         advance_position(c);                 // 8
-        if (open_near)                       // 9
+        if (open_near) [[likely]]            // 9
             step_bodies::mixed_and_open_counted(c, T, true, true);
         else
             step_bodies::mixed_and_open(c, T);
         if constexpr (pressure_changes_element(T)) {  // 10
             pressure_changes(c);
-            if (c.t != T) return update_particle(c, 11);
+            if (c.t != T) [[unlikely]] return update_particle(c, 11);
         }
         if (heat_drawn(T)) {  // 12: c.t is T here
             heat_exchange_of[T](c);
-            if (c.removed || c.t != T) return update_particle(c, 13);
+            if (c.removed || c.t != T) [[unlikely]] return update_particle(c, 13);
         }
         check_known_skip(c);
         if constexpr (T == NTCT || T == PTCT) semiconductor_cooling(c);  // 13
         if (conductors_act_off_walls(T)) {                               // 14
             conductors_and_walls(c);
-            if (c.removed) return false;
-            if (c.t != T) return update_particle(c, 15);
+            if (c.removed) [[unlikely]] return false;
+            if (c.t != T) [[unlikely]] return update_particle(c, 15);
         }
         if constexpr (element_behaviour_applies(T)) {  // 15: c.t is T here
             if (c.alone_t != T) {
                 element_behaviour(c);
-                if (c.removed) return false;
-                if (c.t != T) return update_particle(c, 16);
+                if (c.removed) [[unlikely]] return false;
+                if (c.t != T) [[unlikely]] return update_particle(c, 16);
             } else {
                 check_still_alone(c);
             }
@@ -189,13 +189,13 @@ template <int T>
         check_known_skip(c);
         if constexpr (neighbour_pass_element(T)) {  // 16
             neighbour_pass(c);
-            if (c.removed) return false;
-            if (c.t != T) return update_particle(c, 17);
+            if (c.removed) [[unlikely]] return false;
+            if (c.t != T) [[unlikely]] return update_particle(c, 17);
         }
         if (step_particle(c).type == 0) return false;              // 17
         if constexpr (late_reactions_apply(T)) {  // 19
             late_reactions(c);
-            if (c.removed) return false;
+            if (c.removed) [[unlikely]] return false;
         }
         pixel_move(c);  // 20
         return !c.removed && step_particle(c).type != 0;
