@@ -411,7 +411,7 @@ TEST_F(ParticleDrawTest, PassWithOwnPixelColoursDrawsWhatThePainterDraws) {
             else
                 step_live_particles(fb.data(), paint_particle);
             pictures[with_table] = fb;
-            for (const Particle& p : particles) temperatures[with_table].push_back(p.temperature);
+            for (int i = 0; i < MAX_PARTICLES; ++i) temperatures[with_table].push_back(temperature_of(i));
         }
         EXPECT_EQ(pictures[0], pictures[1]);
         EXPECT_EQ(temperatures[0], temperatures[1]);
