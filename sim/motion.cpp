@@ -444,6 +444,8 @@ struct SettledRun {
     bool cut_left = false, cut_right = false;  // the run may go on past lo / hi: not looked at
 };
 SettledRun settled_run;
+// The start row of the last quiet spread that the kept run did not settle.
+int last_spread_row = -1;
 
 // How far the run is looked for to the right of the start pixel (the next slots lie
 // there) and to the left (the widest reach of a spread).
@@ -500,7 +502,12 @@ inline void check_settled(const StepContext& c, const Particle& p, int ny, int r
     const SpreadReach reach = spread_reach(c, r, was_blocked);
     const SettledRun& s = settled_run;
     const SearchSpan span = search_span(c, r, was_blocked);
-    if (quiet_spread_reads_bytes(c, p, ny) &&
+    // The run is worth looking for where the last quiet spread was in the same row, as
+    // the next slots then mostly are; in a world of scattered slots it would serve none
+    // of them, and the search's own start is the shorter look.
+    const bool row_again = last_spread_row == c.y;
+    last_spread_row = c.y;
+    if (row_again && quiet_spread_reads_bytes(c, p, ny) &&
         !(s.version == type_plane_version && s.own == c.y && s.lower == ny && s.t == c.t &&
           !(span.from < s.lo && s.cut_left) && !(span.to > s.hi && s.cut_right))) {
         // No run kept for these rows, or the search goes past where it was looked for: find it.
