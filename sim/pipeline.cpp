@@ -375,6 +375,7 @@ namespace {
 // 3 x 3 block. Only hints: nothing is read for the result.
 // Always inlined, since a function of prefetches alone is dropped by the compiler.
 [[gnu::always_inline]] inline void prefetch_neighbourhood(const uint32_t* fb, int j) {
+    if (j < 0) return;
     const Particle& q = particles[j];
     const int x = to_pixel(q.x), y = to_pixel(q.y);
     if (static_cast<unsigned>(x - 2) >= static_cast<unsigned>(SIM_W - 4) ||
@@ -389,6 +390,27 @@ namespace {
     for (int k = -2; k <= 2; ++k) __builtin_prefetch(&type_plane[y + k][x - 2]);
     for (int k = -1; k <= 1; ++k) __builtin_prefetch(&particle_map[y + k][x - 1], 1);
     if (fb != nullptr) __builtin_prefetch(&fb[y * SCREEN_W + x], 1);
+}
+
+// How many live slots ahead of the pass their neighbourhoods are asked for: far enough
+// for the lines to arrive from the outer caches, near enough to stay in the inner ones.
+constexpr int PREFETCH_AHEAD = 2;
+
+// A cursor over the live bits as they were when it entered each word.
+struct LiveCursor {
+    int w;
+    uint64_t bits;
+};
+
+// The cursor's next live slot, or -1 past the last.
+[[gnu::always_inline]] inline int cursor_next(LiveCursor& k) {
+    while (k.bits == 0) {
+        if (k.w + 1 >= LIVE_SLOT_WORDS) return -1;
+        k.bits = live_slot_bits[++k.w];
+    }
+    const int j = k.w * 64 + std::countr_zero(k.bits);
+    k.bits &= k.bits - 1;
+    return j;
 }
 
 // True when the live slots look scattered over the world: of up to 64 pairs of
@@ -418,15 +440,18 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint, const uint32_t* ow
     const bool known = known_pass();
     const ParticlePainter known_paint = known_painter(fb, paint);
     const uint32_t* own = known_own_pixels(fb, paint, own_pixels);
+    // In a world of scattered slots a cursor runs PREFETCH_AHEAD live slots ahead of the
+    // pass over the live bits as they were, asking for each slot's neighbourhood: the
+    // slot itself is stepped from the bits as they are (a step may create particles).
+    LiveCursor ahead{-1, 0};
+    if (scattered)
+        for (int k = 0; k < PREFETCH_AHEAD; ++k) prefetch_neighbourhood(fb, cursor_next(ahead));
     for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
         uint64_t bits = live_slot_bits[w];
         while (bits) {
             const int b = std::countr_zero(bits);
             const int i = w * 64 + b;
-            if (scattered) {
-                const uint64_t rest = bits & (bits - 1);
-                if (rest != 0) prefetch_neighbourhood(fb, w * 64 + std::countr_zero(rest));
-            }
+            if (scattered) prefetch_neighbourhood(fb, cursor_next(ahead));
             if (particles[i].type != 0) step_slot(fb, i, paint, known, known_paint, own);
             // A creation during the step may have set bits above b in this word.
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
