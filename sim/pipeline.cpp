@@ -123,6 +123,23 @@ inline void check_known_skip([[maybe_unused]] const StepContext& c) {
 #endif
 }
 
+// Whether the pass in progress found the live slots scattered over the world (set by
+// step_live_particles, false in every other pass).
+bool pass_scattered = false;
+
+// In a world of scattered slots, hints for the temperatures of the particles around the
+// start pixel, which the heat exchange reads at step 12: the map names their slots, far
+// apart in the temperature array. The 5 x 5 block lies in the world (open_near).
+[[gnu::always_inline]] inline void prefetch_neighbour_temperatures(const StepContext& c) {
+    const uint32_t* mid = &particle_map[c.y][c.x];
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const uint32_t v = mid[dy * SIM_W + dx];
+            if ((dx != 0 || dy != 0) && pmap_is_particle(v))
+                __builtin_prefetch(&particle_temperature[pmap_index(v)], 1);
+        }
+}
+
 // update_particle(c, 3) for a particle of element T (outside the compatibility mode,
 // which the pass leaves to the general path): the same steps in the same order, with T
 // a constant, so that the steps that cannot act on T are left out. While c.t is T
@@ -149,6 +166,7 @@ template <int T>
         const int ci = step_bodies::cell_index(c);
         const bool open_near = step_bodies::cell_at(cell_open_near, ci) != 0;
         if (!open_near && step_bodies::cell_at(wall_map, ci) != WALL_NONE) [[unlikely]] return update_particle(c, 5);
+        if (elements[T].heat_conductivity > 0 && pass_scattered && open_near) prefetch_neighbour_temperatures(c);
         // 6
         const step_bodies::CellAir air = __builtin_expect(open_near, 1) ? step_bodies::air_coupling_in(c, T, true, true)
                                                    : step_bodies::air_coupling_in(c, T, c.y + CELL_SIZE < SIM_H,
@@ -437,6 +455,7 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint, const uint32_t* ow
     compute_open_cells();
     fill_type_plane();
     const bool scattered = slots_scattered();
+    pass_scattered = scattered;
     const bool known = known_pass();
     const ParticlePainter known_paint = known_painter(fb, paint);
     const uint32_t* own = known_own_pixels(fb, paint, own_pixels);
@@ -457,6 +476,7 @@ void step_live_particles(uint32_t* fb, ParticlePainter paint, const uint32_t* ow
             bits = live_slot_bits[w] & ((~uint64_t{0} << b) << 1);
         }
     }
+    pass_scattered = false;
     close_type_plane();
     close_open_cells();
 }
