@@ -103,39 +103,37 @@ template <bool DOWN>
     return {bits, head, valid};
 }
 
+// The whole scan in one direction (`DOWN`: from the last slot), word after word.
+template <bool DOWN>
+[[gnu::always_inline]] inline void rebuild_scan(int& head, bool& valid) {
+    for (int n = 0; n < LIVE_SLOT_WORDS; ++n) {
+        const int w = DOWN ? LIVE_SLOT_WORDS - 1 - n : n;
+        if (live_slot_bits[w] == 0) {
+            const GroupScan r = scan_free_word<DOWN>(w, head, valid);
+            live_slot_bits[w] = r.bits;
+            head = r.head;
+            valid = r.valid;
+            continue;
+        }
+        uint64_t bits = 0;
+        for (int k = 0; k < 64; ++k) {
+            const int b = DOWN ? 63 - k : k;
+            bits |= uint64_t{rebuild_slot(w * 64 + b, head, valid)} << b;
+        }
+        live_slot_bits[w] = bits;
+    }
+}
+
 }  // namespace
 
 bool rebuild_particle_map() {
     std::memset(particle_map, 0, sizeof(particle_map));
     int head = -1;
     bool valid = true;
-    if (rand15() & 1) {
-        for (int w = LIVE_SLOT_WORDS - 1; w >= 0; --w) {
-            if (live_slot_bits[w] == 0) {
-                const GroupScan r = scan_free_word<true>(w, head, valid);
-                live_slot_bits[w] = r.bits;
-                head = r.head;
-                valid = r.valid;
-                continue;
-            }
-            uint64_t bits = 0;
-            for (int b = 63; b >= 0; --b) bits |= uint64_t{rebuild_slot(w * 64 + b, head, valid)} << b;
-            live_slot_bits[w] = bits;
-        }
-    } else {
-        for (int w = 0; w < LIVE_SLOT_WORDS; ++w) {
-            if (live_slot_bits[w] == 0) {
-                const GroupScan r = scan_free_word<false>(w, head, valid);
-                live_slot_bits[w] = r.bits;
-                head = r.head;
-                valid = r.valid;
-                continue;
-            }
-            uint64_t bits = 0;
-            for (int b = 0; b < 64; ++b) bits |= uint64_t{rebuild_slot(w * 64 + b, head, valid)} << b;
-            live_slot_bits[w] = bits;
-        }
-    }
+    if (rand15() & 1)
+        rebuild_scan<true>(head, valid);
+    else
+        rebuild_scan<false>(head, valid);
     free_head = head;
     return valid;
 }

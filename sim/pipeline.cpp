@@ -271,15 +271,21 @@ template <int T>
 // The painter of a pass that draws nothing (no framebuffer or no painter).
 void paint_nothing(uint32_t*, int, int, int) {}
 
-void step_one(uint32_t* fb, int i, ParticlePainter paint) {
-    Particle& p = particles[i];
+// The context of slot i's step for working element t: step 1, the start position.
+[[gnu::always_inline]] inline StepContext start_context(uint32_t* fb, int i, int t) {
+    const Particle& p = particles[i];
     StepContext c{};
     c.fb = fb;
     c.i = i;
     c.start_x = p.x;  // 1
     c.start_y = p.y;
-    c.t = p.type;
+    c.t = t;
     c.pt = temperature_of(i);
+    return c;
+}
+
+void step_one(uint32_t* fb, int i, ParticlePainter paint) {
+    StepContext c = start_context(fb, i, particles[i].type);
     if (!paused && !update_particle(c, 3)) return;  // 2
     int nx = 0, ny = 0;                             // 21
     if (!finish_in_pass(i, nx, ny)) return;
@@ -292,14 +298,8 @@ void step_one(uint32_t* fb, int i, ParticlePainter paint) {
 // (paint_nothing stands for no drawing).
 template <int T>
 void step_known(uint32_t* fb, int i, ParticlePainter paint, const uint32_t* own) {
-    Particle& p = particles[i];
-    StepContext c{};
-    c.fb = fb;
-    c.i = i;
-    c.start_x = p.x;  // 1
-    c.start_y = p.y;
-    c.t = T;
-    c.pt = temperature_of(i);
+    const Particle& p = particles[i];
+    StepContext c = start_context(fb, i, T);
     if (!update_known<T>(c)) return;  // 2
     int nx = 0, ny = 0;               // 21
     if (!finish_known<T>(i, nx, ny)) return;
