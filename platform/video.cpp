@@ -38,6 +38,11 @@ SDL_Window* video_window() { return window; }
 
 void video_open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface is the display system's own shared-memory image where it has
+    // one (X11), not a texture the library uploads to a renderer each frame: on machines
+    // whose OpenGL is drawn by the processor that upload and its threads cost more than
+    // the copy. SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("Initializing SDL");
     static bool shutdown_registered = false;
     if (!shutdown_registered) {
