@@ -314,13 +314,30 @@ protected:
         return total;
     }
 
-    // A request of the checks, signed by `user` when given, to the instances in turn.
+    // A request of the checks (all of them reads), signed by `user` when given, to the
+    // instances in turn. A connection refused or closed before any answer is asked
+    // again a few times, as a client would: the checkers ask at once from one address,
+    // and on a loaded machine the service may still count connections it has answered
+    // and not yet freed against that address's limit, and close the next one unread.
+    // An answer that arrived, whatever it says, and a server that stays silent are
+    // taken as they are.
     RawAnswer ask(const std::string& path, const std::vector<ClientPart>& parts = {}, const std::string& user = "") {
-        const int port = ports_[asked_++ % static_cast<unsigned>(instances_)];
-        const std::string host = "127.0.0.1:" + std::to_string(port);
-        const std::string bytes = parts.empty() ? client_get(host, path, user, password_of(user))
-                                                : client_form(host, path, parts, user, password_of(user));
-        return raw_exchange(port, bytes);
+        RawAnswer a;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt) {
+                ++asked_again_;
+                std::this_thread::sleep_for(milliseconds(100 * attempt));
+            }
+            const int port = ports_[asked_++ % static_cast<unsigned>(instances_)];
+            const std::string host = "127.0.0.1:" + std::to_string(port);
+            const std::string bytes = parts.empty() ? client_get(host, path, user, password_of(user))
+                                                    : client_form(host, path, parts, user, password_of(user));
+            RawConnection c(port);
+            const bool sent = c.ok() && c.send_bytes(bytes);
+            a = sent ? c.read_answer() : RawAnswer{};
+            if (a.status != 0 || !a.head.empty() || (sent && !c.closed_by_server(0))) return a;
+        }
+        return a;
     }
 
     // Every page of a search; false when an answer is missing or unreadable.
@@ -425,9 +442,10 @@ protected:
             if (got.status != 404) problem("ID " + std::to_string(id) + " answers HTTP " + std::to_string(got.status));
         }
         std::printf("%zu saves shown (%zu answered OK, %zu uploads without an answer), %d re-saves OK, "
-                    "%d answers OK, %d without an answer, %d not sent\n",
+                    "%d answers OK, %d without an answer, %d not sent; %d checks asked again\n",
                     all.size(), books.saves().size(), books.unanswered_creates().size(), books.resaves_ok(),
-                    books.answers(ANSWER_OK), books.answers(ANSWER_NONE), books.answers(ANSWER_NOT_SENT));
+                    books.answers(ANSWER_OK), books.answers(ANSWER_NONE), books.answers(ANSWER_NOT_SENT),
+                    asked_again_.load());
         EXPECT_GE(books.saves().size(), 40u) << "too few uploads to tell anything";
         EXPECT_GT(books.resaves_ok(), 0);
         for (const std::string& p : problems) ADD_FAILURE() << p;
@@ -461,6 +479,7 @@ protected:
     std::vector<std::thread> uploaders_;
     std::atomic<bool> stop_{false};
     std::atomic<unsigned> asked_{0};
+    std::atomic<int> asked_again_{0};
 };
 
 TEST_F(CrashTest, SqliteKilledUnderUploadsLosesNothingAndStaysWhole) {
