@@ -33,13 +33,6 @@ constexpr auto conducts_heat_byte = [] {
     return t;
 }();
 
-// The eight neighbours in the order of the exchange: dx outer, dy inner.
-constexpr int NEIGHBOUR_DX[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-constexpr int NEIGHBOUR_DY[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-// Their offsets in the map from the particle's pixel.
-constexpr int NEIGHBOUR_OFFSET[8] = {-SIM_W - 1, -1, SIM_W - 1, -SIM_W, SIM_W, -SIM_W + 1, 1, SIM_W + 1};
-static_assert(NEIGHBOUR_OFFSET[7] == NEIGHBOUR_DY[7] * SIM_W + NEIGHBOUR_DX[7]);
-
 // The exchange's shortcut for a block of one element (below) in the checked build: the
 // 3 x 3 block must still hold only c.t, which conducts, in trusted bytes.
 inline void check_all_count([[maybe_unused]] const StepContext& c) {
@@ -69,6 +62,13 @@ inline float exchange_with_all(float& pt, float* const (&n)[8]) {
     return mean;
 }
 
+// exchange_with_all with the eight particles that the map values around mid name.
+[[gnu::always_inline]] inline float exchange_with_block(const StepContext& c, const uint32_t* mid) {
+    float* n[8];
+    for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
+    return exchange_with_all(temperature_of(c.i), n);
+}
+
 // True when the eight neighbours that the map values around mid name are all particles
 // of element t, every value a particle value whose type byte is t: a slot whose byte is
 // still trusted (live_slots.h) has that element, the others' records are read.
@@ -91,9 +91,7 @@ inline bool all_of_element(const uint32_t* mid, int t) {
     if (t - 1 >= ELEMENT_COUNT - 1u || !block_all_of_type<3>(c.x - 1, c.y - 1, t)) return false;
     if (((changed_elements >> t) & 1) && !all_of_element(mid, c.t)) return false;
     check_all_count(c);
-    float* n[8];
-    for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
-    mean = exchange_with_all(temperature_of(c.i), n);
+    mean = exchange_with_block(c, mid);
     return true;
 }
 
@@ -104,10 +102,7 @@ inline bool all_of_element(const uint32_t* mid, int t) {
 // particles of c.t, which conducts (its conductivity let the exchange run).
 [[gnu::always_inline]] inline float exchange_trusted_block(const StepContext& c) {
     check_all_count(c);
-    const uint32_t* mid = &particle_map[c.y][c.x];
-    float* n[8];
-    for (int k = 0; k < 8; ++k) n[k] = &temperature_of(pmap_index(mid[NEIGHBOUR_OFFSET[k]]));
-    return exchange_with_all(temperature_of(c.i), n);
+    return exchange_with_block(c, &particle_map[c.y][c.x]);
 }
 
 // True when the particle's 3 x 3 block lies in the world below row 0.
@@ -275,8 +270,6 @@ bool apply_fixed_rules(StepContext& c, Particle& p, const PhaseRule& rule, float
     return true;
 }
 
-// The condense and boil rules of c.t, the first that matches temperature pt shifted by
-// the pressure. Returns false when none did.
 // Which of the condense and boil rules of element t matches temperature pt shifted by
 // the pressure: 1 condense, 2 boil, 0 none. Reads only.
 inline int shifted_rule(const StepContext& c, int t, const PhaseRule& rule, float pt) {
@@ -290,6 +283,8 @@ inline int shifted_rule(const StepContext& c, int t, const PhaseRule& rule, floa
     return 0;
 }
 
+// The condense and boil rules of c.t, the first that matches temperature pt shifted by
+// the pressure. Returns false when none did.
 bool apply_shifted_rules(StepContext& c, Particle& p, const PhaseRule& rule, float pt) {
     const int which = shifted_rule(c, c.t, rule, pt);
     if (which == 1) {
@@ -323,17 +318,22 @@ void apply_phase_rules(StepContext& c, Particle& p, float pt) {
 
 namespace {
 
-// heat_exchange after the exchange, from c.pt: the phase rules, URAN, LAVA, the clamp.
-void heat_exchange_rest(StepContext& c) {
-    Particle& p = step_particle(c);
-    apply_phase_rules(c, p, c.pt);
-
+// The end of the exchange for working element t: URAN's pressure heating, LAVA's life
+// from the exchanged temperature c.pt, the clamp. Inline, so that a constant t leaves
+// only its own rule.
+[[gnu::always_inline]] inline void element_heat_rules(StepContext& c, int t) {
     float& temperature = step_temperature(c);
-    if (c.t == URAN && step_pressure(c) > 0.0f)
+    if (t == URAN && step_pressure(c) > 0.0f)
         temperature = (step_pressure(c) / 2000.0f + 1.0f) * (temperature + 273.0f) - 273.0f;
-    if (c.t == LAVA) p.life = static_cast<int>(clamp_float((c.pt - 700.0f) / 7.0f, 0.0f, 400.0f));
+    if (t == LAVA) particles[c.i].life = static_cast<int>(clamp_float((c.pt - 700.0f) / 7.0f, 0.0f, 400.0f));
     temperature = clamp_float(temperature, TEMP_MIN, TEMP_MAX);
     c.pt = temperature;
+}
+
+// heat_exchange after the exchange, from c.pt: the phase rules, URAN, LAVA, the clamp.
+void heat_exchange_rest(StepContext& c) {
+    apply_phase_rules(c, step_particle(c), c.pt);
+    element_heat_rules(c, c.t);
 }
 
 // heat_exchange for c.t == T: strictly inside T's quiet range and with no shifted rule
@@ -347,16 +347,7 @@ void heat_exchange_known(StepContext& c) {
         heat_exchange_rest(c);
         return;
     }
-    float& temperature = step_temperature(c);
-    if constexpr (T == URAN) {
-        if (step_pressure(c) > 0.0f)
-            temperature = (step_pressure(c) / 2000.0f + 1.0f) * (temperature + 273.0f) - 273.0f;
-    }
-    if constexpr (T == LAVA) {
-        particles[c.i].life = static_cast<int>(clamp_float((c.pt - 700.0f) / 7.0f, 0.0f, 400.0f));
-    }
-    temperature = clamp_float(temperature, TEMP_MIN, TEMP_MAX);
-    c.pt = temperature;
+    element_heat_rules(c, T);
 }
 
 template <size_t... E>

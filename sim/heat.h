@@ -15,6 +15,24 @@
 // -273..3500.
 void heat_exchange(StepContext& c);
 
+// The eight neighbours in the order of the exchange: dx outer, dy inner.
+constexpr int NEIGHBOUR_DX[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr int NEIGHBOUR_DY[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+// Their offsets in the map from the particle's pixel.
+constexpr int NEIGHBOUR_OFFSET[8] = {-SIM_W - 1, -1, SIM_W - 1, -SIM_W, SIM_W, -SIM_W + 1, 1, SIM_W + 1};
+static_assert(NEIGHBOUR_OFFSET[7] == NEIGHBOUR_DY[7] * SIM_W + NEIGHBOUR_DX[7]);
+
+// Hints for the temperatures the exchange of the stepped particle would read: those of
+// the particles the map names around its pixel, which must not be on the world's edge.
+// Only hints: nothing is read for the result.
+[[gnu::always_inline]] inline void prefetch_exchange_partners(const StepContext& c) {
+    const uint32_t* mid = &particle_map[c.y][c.x];
+    for (int k = 0; k < 8; ++k) {
+        const uint32_t v = mid[NEIGHBOUR_OFFSET[k]];
+        if (pmap_is_particle(v)) __builtin_prefetch(&particle_temperature[pmap_index(v)], 1);
+    }
+}
+
 // The draw of heat_step for element t: true when R(250) is below its heat conductivity.
 inline bool heat_drawn(int t) { return R(250) < elements[t].heat_conductivity; }
 

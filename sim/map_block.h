@@ -82,6 +82,19 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
     return map_block_all_of_type<Size>(x0, y0, t);
 }
 
+#if defined(__SSE2__)
+// The columns of sixteen bytes of the own row `ob` and the lower row `lb` that continue a
+// run of the liquid t (the own byte t, the lower one t, the wall mark or `also`), as the
+// bits of a movemask.
+[[gnu::always_inline]] inline unsigned run_columns(__m128i ob, __m128i lb, uint8_t t, uint8_t also) {
+    const __m128i liquid = _mm_set1_epi8(static_cast<char>(t)), wall = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i under = _mm_set1_epi8(static_cast<char>(also));
+    const __m128i below = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lb, liquid), _mm_cmpeq_epi8(lb, wall)),
+                                       _mm_cmpeq_epi8(lb, under));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(ob, liquid), below)));
+}
+#endif
+
 // plane_run_end, the type plane read sixteen columns at a time. The last load may reach
 // past `end` (into the next row, or the plane's spare row); those columns are masked
 // off. Leftward loads that would start before the row fall back to one column at a time.
@@ -90,8 +103,6 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
     const uint8_t* o = type_plane[own];
     const uint8_t* l = type_plane[lower];
 #if defined(__SSE2__)
-    const __m128i liquid = _mm_set1_epi8(static_cast<char>(t)), wall = _mm_set1_epi8(static_cast<char>(0xFF));
-    const __m128i under = _mm_set1_epi8(static_cast<char>(also));
     for (;;) {
         const int left = r > 0 ? end - j : j - end;  // columns still to look at
         if (left <= 0) return end;
@@ -99,10 +110,7 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
         if (first < 0) break;
         const __m128i ob = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + first));
         const __m128i lb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + first));
-        const __m128i below = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lb, liquid), _mm_cmpeq_epi8(lb, wall)),
-                                           _mm_cmpeq_epi8(lb, under));
-        const __m128i ok = _mm_and_si128(_mm_cmpeq_epi8(ob, liquid), below);
-        unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFF;
+        unsigned stop = ~run_columns(ob, lb, t, also) & 0xFFFF;
         if (left < 16) stop &= r > 0 ? (1u << left) - 1 : 0xFFFFu << (16 - left);
         if (stop != 0) return r > 0 ? first + std::countr_zero(stop) : first + 31 - std::countl_zero(stop);
         if (left <= 16) return end;
@@ -127,12 +135,7 @@ inline bool block_all_of_type(int x0, int y0, uint32_t t) {
         const int first = r > 0 ? j : end + 1;
         const __m128i ob = _mm_loadu_si128(reinterpret_cast<const __m128i*>(type_plane[own] + first));
         const __m128i lb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(type_plane[lower] + first));
-        const __m128i liquid = _mm_set1_epi8(static_cast<char>(t)), wall = _mm_set1_epi8(static_cast<char>(0xFF));
-        const __m128i under = _mm_set1_epi8(static_cast<char>(also));
-        const __m128i below = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lb, liquid), _mm_cmpeq_epi8(lb, wall)),
-                                           _mm_cmpeq_epi8(lb, under));
-        const __m128i ok = _mm_and_si128(_mm_cmpeq_epi8(ob, liquid), below);
-        const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & ((1u << left) - 1);
+        const unsigned stop = ~run_columns(ob, lb, t, also) & ((1u << left) - 1);
         if (stop == 0) return end;
         return r > 0 ? first + std::countr_zero(stop) : first + 31 - std::countl_zero(stop);
     }

@@ -462,12 +462,17 @@ struct SearchSpan {
     return r > 0 ? SearchSpan{c.x + 2, c.x + range - 1} : SearchSpan{c.x - range, c.x - 2};
 }
 
+// The run kept is one of rows c.y / ny for the liquid t, and the plane is as it was.
+[[gnu::always_inline]] inline bool run_kept_for(const StepContext& c, int ny, int t) {
+    const SettledRun& s = settled_run;
+    return s.version == type_plane_version && s.own == c.y && s.lower == ny && s.t == t;
+}
+
 // The spread of a quiet block is settled by the run kept: the lower row ny is in the
 // world (quiet_spread_reads_bytes) and the search's columns lie in the run of these rows.
 [[gnu::always_inline]] inline bool in_settled_run(const StepContext& c, int ny, int t, SearchSpan span) {
     const SettledRun& s = settled_run;
-    return s.version == type_plane_version && s.own == c.y && s.lower == ny && s.t == t && s.lo <= span.from &&
-           span.to <= s.hi;
+    return run_kept_for(c, ny, t) && s.lo <= span.from && span.to <= s.hi;
 }
 
 // Finds the settled run through the start pixel of rows c.y / ny for the liquid t.
@@ -508,8 +513,7 @@ inline void check_settled(const StepContext& c, const Particle& p, int ny, int r
     const bool row_again = last_spread_row == c.y;
     last_spread_row = c.y;
     if (row_again && quiet_spread_reads_bytes(c, p, ny) &&
-        !(s.version == type_plane_version && s.own == c.y && s.lower == ny && s.t == c.t &&
-          !(span.from < s.lo && s.cut_left) && !(span.to > s.hi && s.cut_right))) {
+        !(run_kept_for(c, ny, c.t) && !(span.from < s.lo && s.cut_left) && !(span.to > s.hi && s.cut_right))) {
         // No run kept for these rows, or the search goes past where it was looked for: find it.
         find_settled_run(c, ny, c.t);
         if (in_settled_run(c, ny, c.t, span)) {

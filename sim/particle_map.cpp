@@ -77,10 +77,10 @@ template <bool DOWN>
 [[gnu::noinline]] GroupScan scan_group(int first, int head, bool valid) {
     uint64_t bits = 0;
     const int at = first & 63;
-    if (DOWN)
-        for (int b = GROUP - 1; b >= 0; --b) bits |= uint64_t{rebuild_slot(first + b, head, valid)} << (at + b);
-    else
-        for (int b = 0; b < GROUP; ++b) bits |= uint64_t{rebuild_slot(first + b, head, valid)} << (at + b);
+    for (int k = 0; k < GROUP; ++k) {
+        const int b = DOWN ? GROUP - 1 - k : k;
+        bits |= uint64_t{rebuild_slot(first + b, head, valid)} << (at + b);
+    }
     return {bits, head, valid};
 }
 

@@ -127,19 +127,6 @@ inline void check_known_skip([[maybe_unused]] const StepContext& c) {
 // step_live_particles, false in every other pass).
 bool pass_scattered = false;
 
-// In a world of scattered slots, hints for the temperatures of the particles around the
-// start pixel, which the heat exchange reads at step 12: the map names their slots, far
-// apart in the temperature array. The 5 x 5 block lies in the world (open_near).
-[[gnu::always_inline]] inline void prefetch_neighbour_temperatures(const StepContext& c) {
-    const uint32_t* mid = &particle_map[c.y][c.x];
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const uint32_t v = mid[dy * SIM_W + dx];
-            if ((dx != 0 || dy != 0) && pmap_is_particle(v))
-                __builtin_prefetch(&particle_temperature[pmap_index(v)], 1);
-        }
-}
-
 // update_particle(c, 3) for a particle of element T (outside the compatibility mode,
 // which the pass leaves to the general path): the same steps in the same order, with T
 // a constant, so that the steps that cannot act on T are left out. While c.t is T
@@ -166,7 +153,9 @@ template <int T>
         const int ci = step_bodies::cell_index(c);
         const bool open_near = step_bodies::cell_at(cell_open_near, ci) != 0;
         if (!open_near && step_bodies::cell_at(wall_map, ci) != WALL_NONE) [[unlikely]] return update_particle(c, 5);
-        if (elements[T].heat_conductivity > 0 && pass_scattered && open_near) prefetch_neighbour_temperatures(c);
+        // In a world of scattered slots the neighbours' temperatures lie far apart: they
+        // are asked for now, for the exchange of step 12 (the 5 x 5 block is in the world).
+        if (elements[T].heat_conductivity > 0 && pass_scattered && open_near) prefetch_exchange_partners(c);
         // 6
         const step_bodies::CellAir air = __builtin_expect(open_near, 1) ? step_bodies::air_coupling_in(c, T, true, true)
                                                    : step_bodies::air_coupling_in(c, T, c.y + CELL_SIZE < SIM_H,
@@ -241,8 +230,6 @@ template <int T>
     return true;
 }
 
-// One live slot through the general sequence: steps 1 to 21 (paused particles are only
-// finished and drawn).
 // finish_in_pass for a particle whose step began as element T: when its type is still
 // T, the element's tests are decided.
 template <int T>
@@ -284,6 +271,8 @@ void paint_nothing(uint32_t*, int, int, int) {}
     return c;
 }
 
+// One live slot through the general sequence: steps 1 to 21 (paused particles are only
+// finished and drawn).
 void step_one(uint32_t* fb, int i, ParticlePainter paint) {
     StepContext c = start_context(fb, i, particles[i].type);
     if (!paused && !update_particle(c, 3)) return;  // 2
